@@ -1,0 +1,218 @@
+#include "game_process.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+const double kPollSeconds = 0.02;
+const double kSettleSeconds = 0.3;
+
+double now_s() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The channel's value scaled to 0..255 from a visual's mask.
+int channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0)
+        return 0;
+    int shift = 0;
+    while (!(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+    }
+    unsigned long v = (pixel >> shift) & mask;
+    return static_cast<int>(v * 255 / mask);
+}
+
+} // namespace
+
+void pause_for(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+Rgb Snapshot::at(int x, int y) const {
+    uint32_t v = rgb_.at(static_cast<size_t>(y) * width_ + x);
+    return Rgb{int(v >> 16 & 0xff), int(v >> 8 & 0xff), int(v & 0xff)};
+}
+
+int Snapshot::count(Rgb colour, int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(height_, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(width_, x1); ++x)
+            n += at(x, y) == colour;
+    return n;
+}
+
+void Snapshot::save_ppm(const std::string &path) const {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << width_ << " " << height_ << "\n255\n";
+    for (uint32_t v : rgb_) {
+        char px[3] = {char(v >> 16 & 0xff), char(v >> 8 & 0xff), char(v & 0xff)};
+        out.write(px, 3);
+    }
+}
+
+GameProcess::GameProcess(const std::string &program, const std::string &display_name) {
+    char path[] = "/tmp/game-stderr-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0)
+        throw std::runtime_error("mkstemp failed");
+    stderr_path_ = path;
+    pid_ = fork();
+    if (pid_ < 0)
+        throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        dup2(fd, STDERR_FILENO);
+        int devnull = open("/dev/null", O_RDWR);
+        if (devnull >= 0) {
+            dup2(devnull, STDIN_FILENO);
+            dup2(devnull, STDOUT_FILENO);
+        }
+        if (display_name.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", display_name.c_str(), 1);
+        execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(fd);
+    if (!display_name.empty()) {
+        dpy_ = XOpenDisplay(display_name.c_str());
+        if (!dpy_)
+            throw std::runtime_error("cannot open display " + display_name);
+    }
+}
+
+GameProcess::~GameProcess() {
+    if (!reaped_ && pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (dpy_)
+        XCloseDisplay(dpy_);
+    if (!stderr_path_.empty())
+        unlink(stderr_path_.c_str());
+}
+
+bool GameProcess::running() {
+    if (reaped_)
+        return false;
+    int status;
+    pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+        reaped_ = true;
+        result_.exited = WIFEXITED(status);
+        result_.status = WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status);
+        return false;
+    }
+    return true;
+}
+
+bool GameProcess::wait_for_window(int width, int height, double timeout_s) {
+    if (!dpy_)
+        return false;
+    const double end = now_s() + timeout_s;
+    while (now_s() < end && running()) {
+        Window root = DefaultRootWindow(dpy_), parent, *children = nullptr;
+        unsigned int n = 0;
+        if (XQueryTree(dpy_, root, &root, &parent, &children, &n)) {
+            for (unsigned int i = 0; i < n && !window_; ++i) {
+                XWindowAttributes a;
+                if (XGetWindowAttributes(dpy_, children[i], &a) && a.map_state == IsViewable &&
+                    a.width == width && a.height == height) {
+                    window_ = children[i];
+                    width_ = width;
+                    height_ = height;
+                    Window child;
+                    XTranslateCoordinates(dpy_, window_, root, 0, 0, &win_x_, &win_y_, &child);
+                }
+            }
+            if (children)
+                XFree(children);
+        }
+        if (window_) {
+            // The window shows before the game's input handling has caught up with it.
+            pause_for(kSettleSeconds);
+            return true;
+        }
+        pause_for(kPollSeconds);
+    }
+    return false;
+}
+
+void GameProcess::focus() {
+    XRaiseWindow(dpy_, window_);
+    XSetInputFocus(dpy_, window_, RevertToPointerRoot, CurrentTime);
+    XSync(dpy_, False);
+}
+
+void GameProcess::move_pointer(int x, int y) {
+    XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), win_x_ + x, win_y_ + y, CurrentTime);
+    XSync(dpy_, False);
+}
+
+void GameProcess::button(int number, bool down) {
+    XTestFakeButtonEvent(dpy_, number, down ? True : False, CurrentTime);
+    XSync(dpy_, False);
+}
+
+void GameProcess::key(unsigned long keysym, bool down) {
+    KeyCode code = XKeysymToKeycode(dpy_, keysym);
+    XTestFakeKeyEvent(dpy_, code, down ? True : False, CurrentTime);
+    XSync(dpy_, False);
+}
+
+void GameProcess::tap_key(unsigned long keysym, double hold_s) {
+    key(keysym, true);
+    pause_for(hold_s);
+    key(keysym, false);
+}
+
+Snapshot GameProcess::grab() {
+    XImage *img = XGetImage(dpy_, window_, 0, 0, width_, height_, AllPlanes, ZPixmap);
+    if (!img)
+        throw std::runtime_error("XGetImage failed");
+    std::vector<uint32_t> rgb(static_cast<size_t>(width_) * height_);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            unsigned long p = XGetPixel(img, x, y);
+            int r = channel(p, img->red_mask), g = channel(p, img->green_mask),
+                b = channel(p, img->blue_mask);
+            rgb[static_cast<size_t>(y) * width_ + x] = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+        }
+    XDestroyImage(img);
+    return Snapshot(width_, height_, std::move(rgb));
+}
+
+std::optional<ExitResult> GameProcess::wait_exit(double timeout_s) {
+    const double start = now_s();
+    while (running()) {
+        if (now_s() - start > timeout_s)
+            return std::nullopt;
+        pause_for(kPollSeconds / 4);
+    }
+    result_.seconds = now_s() - start;
+    return result_;
+}
+
+std::string GameProcess::stderr_text() const {
+    std::ifstream in(stderr_path_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace testsupport

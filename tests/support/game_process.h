@@ -1,0 +1,87 @@
+// End-to-end driving of a real game program: start it on a display, find its window, give it the
+// keyboard, send real X input through XTest, read the window's pixels and wait for its exit.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace testsupport {
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+// A copy of a window's pixels, as the player sees them.
+class Snapshot {
+  public:
+    Snapshot() = default;
+    Snapshot(int width, int height, std::vector<uint32_t> rgb)
+        : width_(width), height_(height), rgb_(std::move(rgb)) {}
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Rgb at(int x, int y) const;
+    // How many pixels of the rectangle [x0, x1) × [y0, y1) have exactly this colour.
+    int count(Rgb colour, int x0, int y0, int x1, int y1) const;
+    int count(Rgb colour) const { return count(colour, 0, 0, width_, height_); }
+    // Writes the picture as a binary PPM file, for looking at a failure.
+    void save_ppm(const std::string &path) const;
+
+  private:
+    int width_ = 0, height_ = 0;
+    std::vector<uint32_t> rgb_;
+};
+
+struct ExitResult {
+    bool exited = false;   // left by itself (not killed by a signal)
+    int status = -1;       // exit status when exited, signal number otherwise
+    double seconds = 0.0;  // from the start of the wait
+};
+
+class GameProcess {
+  public:
+    // Starts the program with DISPLAY set to display_name, or without DISPLAY when it is empty.
+    GameProcess(const std::string &program, const std::string &display_name);
+    ~GameProcess();
+    GameProcess(const GameProcess &) = delete;
+    GameProcess &operator=(const GameProcess &) = delete;
+
+    // Waits for a viewable top-level window of this size; false on time-out or early exit.
+    bool wait_for_window(int width, int height, double timeout_s = 20.0);
+    // Gives the window the keyboard focus.
+    void focus();
+
+    // Input, in window coordinates.
+    void move_pointer(int x, int y);
+    void button(int number, bool down);
+    void key(unsigned long keysym, bool down);
+    // Holds a key long enough for a game that polls key[] to see it.
+    void tap_key(unsigned long keysym, double hold_s = 0.2);
+
+    Snapshot grab();
+
+    // Waits for the program to end; nullopt on time-out.
+    std::optional<ExitResult> wait_exit(double timeout_s);
+    bool running();
+    // All the program wrote on stderr so far.
+    std::string stderr_text() const;
+    pid_t pid() const { return pid_; }
+
+  private:
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    ExitResult result_;
+    std::string stderr_path_;
+    Display *dpy_ = nullptr;
+    Window window_ = 0;
+    int win_x_ = 0, win_y_ = 0, width_ = 0, height_ = 0;
+};
+
+// Sleeps for the given seconds.
+void pause_for(double seconds);
+
+} // namespace testsupport

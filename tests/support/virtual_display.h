@@ -1,0 +1,25 @@
+// A private virtual X display (Xvfb) for the life of the object, so that tests never touch the
+// developer's desktop and never share a window or the keyboard focus with another test.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace testsupport {
+
+class VirtualDisplay {
+  public:
+    explicit VirtualDisplay(int width = 1024, int height = 768, int depth = 24);
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay &) = delete;
+    VirtualDisplay &operator=(const VirtualDisplay &) = delete;
+
+    // The X display name, e.g. ":12".
+    const std::string &name() const { return name_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+} // namespace testsupport
