@@ -1,5 +1,7 @@
 #include "game_process.h"
 
+#include <X11/Xlib.h>
+
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <chrono>

@@ -2,12 +2,14 @@
 // keyboard, send real X input through XTest, read the window's pixels and wait for its exit.
 #pragma once
 
-#include <X11/Xlib.h>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+// Xlib stays out of this header: its macros (None, Bool, Status) clash with GoogleTest.
+struct _XDisplay;
 
 namespace testsupport {
 
@@ -76,8 +78,8 @@ class GameProcess {
     bool reaped_ = false;
     ExitResult result_;
     std::string stderr_path_;
-    Display *dpy_ = nullptr;
-    Window window_ = 0;
+    _XDisplay *dpy_ = nullptr;
+    unsigned long window_ = 0;
     int win_x_ = 0, win_y_ = 0, width_ = 0, height_ = 0;
 };
 
