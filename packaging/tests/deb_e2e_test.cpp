@@ -1,0 +1,81 @@
+// The games as the Debian package ships them: each program, unpacked from the package and started
+// by its desktop entry's command, opens its window on a private X display and leaves with Escape.
+#include "game_process.h"
+#include "virtual_display.h"
+
+#include <X11/keysym.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct PackagedGame {
+    const char *name;
+    int width, height;
+};
+
+const PackagedGame kGames[] = {
+    {"orbitshot", 800, 600},
+    {"wellfight", 800, 600},
+    {"lander", 640, 480},
+};
+
+void PrintTo(const PackagedGame &game, std::ostream *out) {
+    *out << game.name;
+}
+
+bool is_packaged(const std::string &name) {
+    std::stringstream list(PACKAGED_GAMES);
+    std::string item;
+    while (std::getline(list, item, ','))
+        if (item == name)
+            return true;
+    return false;
+}
+
+// The value of the first "key=" line of a desktop entry, or "" when there is none.
+std::string desktop_value(const std::string &path, const std::string &key) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key + "=", 0) == 0)
+            return line.substr(key.size() + 1);
+    return "";
+}
+
+class PackagedProgram : public testing::TestWithParam<PackagedGame> {};
+
+TEST_P(PackagedProgram, StartsFromItsDesktopEntryAndLeavesWithEscape) {
+    const PackagedGame game = GetParam();
+    if (!is_packaged(game.name))
+        GTEST_SKIP() << game.name << " is not built in this tree yet";
+
+    const std::string root = PACKAGE_ROOT;
+    const std::string entry =
+        root + "/usr/share/applications/io.github.arcadetrio." + game.name + ".desktop";
+    const std::string command = desktop_value(entry, "Exec");
+    ASSERT_EQ(command, game.name) << "in " << entry;
+    // The command is looked up on PATH, where the package puts the program.
+    const std::string program = root + "/" + PACKAGE_PROGRAM_DIR + "/" + command;
+    ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
+
+    testsupport::VirtualDisplay display;
+    testsupport::GameProcess process(program, display.name());
+    ASSERT_TRUE(process.wait_for_window(game.width, game.height)) << process.stderr_text();
+    process.focus();
+    process.tap_key(XK_Escape);
+    auto result = process.wait_exit(20.0);
+    ASSERT_TRUE(result.has_value()) << "still running after Escape";
+    EXPECT_TRUE(result->exited) << "killed by signal " << result->status;
+    EXPECT_EQ(result->status, 0) << process.stderr_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, PackagedProgram, testing::ValuesIn(kGames),
+                         [](const testing::TestParamInfo<PackagedGame> &info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace

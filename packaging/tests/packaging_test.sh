@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# Checks the games as they are installed and shipped.
+#   packaging_test.sh install   BUILD WORK GAME...  install into a scratch prefix: every file where it
+#                                                   belongs, nothing else, and the validators pass
+#   packaging_test.sh deb-build BUILD WORK GAME...  make the Debian package into WORK and unpack it
+#   packaging_test.sh deb-contents BUILD WORK GAME... the package's name, control fields and files
+#   packaging_test.sh deb-lintian BUILD WORK GAME...  lintian reports no errors on the package
+# The program directories come from PROGRAM_DIR (cmake --install) and DEB_PROGRAM_DIR (the package,
+# under /usr); VERSION is the project's version and MAINTAINER the package's maintainer.
+set -euo pipefail
+
+action=$1 build=$2 work=$3
+shift 3
+games=("$@")
+app_prefix=io.github.arcadetrio
+failures=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+finish() {
+    if [ "$failures" -ne 0 ]; then
+        echo "$failures check(s) failed" >&2
+        exit 1
+    fi
+    echo "all checks passed (${#games[@]} game(s): ${games[*]})"
+}
+
+# The files a tree must hold for the games, one path a line, relative to its prefix.
+expected_files() {
+    local program_dir=$1 g id
+    for g in "${games[@]}"; do
+        id=$app_prefix.$g
+        printf '%s\n' "$program_dir/$g" \
+            "share/man/man6/$g.6.gz" \
+            "share/applications/$id.desktop" \
+            "share/icons/hicolor/scalable/apps/$id.svg" \
+            "share/icons/hicolor/48x48/apps/$id.png" \
+            "share/metainfo/$id.metainfo.xml"
+    done
+}
+
+# Compares the files under a tree with the expected list, naming what is missing or extra.
+check_file_list() {
+    local tree=$1 expected=$2 actual
+    actual=$(cd "$tree" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
+    expected=$(LC_ALL=C sort <<<"$expected")
+    if [ "$actual" != "$expected" ]; then
+        fail "the files under $tree differ from the expected ones (< missing, > extra):"
+        diff <(echo "$expected") <(echo "$actual") | grep '^[<>]' >&2 || true
+    fi
+}
+
+desktop_key() { sed -n "s/^$2=//p" "$1" | head -n 1; }
+
+# The installed files of one game agree with each other and pass the validators.
+check_game_files() {
+    local prefix=$1 program_dir=$2 g=$3 id=$app_prefix.$3
+    local desktop=$prefix/share/applications/$id.desktop
+    local metainfo=$prefix/share/metainfo/$id.metainfo.xml
+    local man=$prefix/share/man/man6/$g.6.gz
+
+    [ -x "$prefix/$program_dir/$g" ] || fail "$g: $program_dir/$g is not an executable"
+    file -b "$prefix/$program_dir/$g" | grep -q '^ELF' || fail "$g: the program is not an ELF file"
+
+    desktop-file-validate "$desktop" || fail "$g: desktop-file-validate rejects $desktop"
+    [ "$(desktop_key "$desktop" Exec)" = "$g" ] || fail "$g: the desktop entry does not run $g"
+    [ "$(desktop_key "$desktop" Icon)" = "$id" ] || fail "$g: the desktop entry's icon is not $id"
+    [ "$(desktop_key "$desktop" Terminal)" = "false" ] || fail "$g: the desktop entry wants a terminal"
+    [ "$(desktop_key "$desktop" Categories)" = "Game;ArcadeGame;" ] ||
+        fail "$g: the desktop entry's categories are not Game;ArcadeGame;"
+
+    file -b "$prefix/share/icons/hicolor/48x48/apps/$id.png" | grep -q '^PNG image data, 48 x 48,' ||
+        fail "$g: the hicolor 48x48 icon is not a 48x48 PNG"
+    file -b "$prefix/share/icons/hicolor/scalable/apps/$id.svg" | grep -q 'SVG' ||
+        fail "$g: the scalable icon is not an SVG file"
+
+    appstreamcli validate --no-net --pedantic "$metainfo" || fail "$g: appstreamcli rejects $metainfo"
+    grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+        fail "$g: the metainfo does not launch $id.desktop"
+    grep -q "<binary>$g</binary>" "$metainfo" || fail "$g: the metainfo does not provide $g"
+
+    gzip -t "$man" || fail "$g: the man page is not a sound gzip file"
+    zcat "$man" | head -n 1 | grep -q "^\.TH ${g^^} 6 " || fail "$g: the man page is not ${g^^}(6)"
+    local warnings
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$man" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "$g: man reports problems in its page: $warnings"
+    local heading
+    for heading in NAME SYNOPSIS DESCRIPTION CONTROLS 'HOW IT ENDS' 'EXIT STATUS'; do
+        zcat "$man" | grep -q "^\.SH $heading\$" || fail "$g: the man page has no $heading section"
+    done
+}
+
+case "$action" in
+install)
+    prefix=$work/install
+    rm -rf "$prefix"
+    cmake --install "$build" --prefix "$prefix" >/dev/null
+    check_file_list "$prefix" "$(expected_files "$PROGRAM_DIR")"
+    for g in "${games[@]}"; do
+        check_game_files "$prefix" "$PROGRAM_DIR" "$g"
+    done
+    appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli rejects the installed tree"
+    finish
+    ;;
+deb-build)
+    rm -rf "$work/deb"
+    mkdir -p "$work/deb"
+    cpack -G DEB -B "$work/deb" --config "$build/CPackConfig.cmake" >"$work/deb/cpack.log" 2>&1 || {
+        cat "$work/deb/cpack.log" >&2
+        exit 1
+    }
+    dpkg-deb -x "$work/deb"/*.deb "$work/deb/root"
+    echo "made and unpacked $(basename "$work/deb"/*.deb)"
+    ;;
+deb-contents)
+    arch=$(dpkg --print-architecture)
+    deb=$work/deb/arcade-trio_${VERSION}_$arch.deb
+    [ -f "$deb" ] || fail "no package with the standard name $(basename "$deb") in $work/deb"
+    field() { dpkg-deb -f "$deb" "$1"; }
+    [ "$(field Package)" = arcade-trio ] || fail "Package is '$(field Package)'"
+    [ "$(field Version)" = "$VERSION" ] || fail "Version is '$(field Version)'"
+    [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
+    [ "$(field Section)" = games ] || fail "Section is '$(field Section)', not games"
+    [ "$(field Priority)" = optional ] || fail "Priority is '$(field Priority)'"
+    [ "$(field Maintainer)" = "$MAINTAINER" ] || fail "Maintainer is '$(field Maintainer)'"
+    [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] ||
+        fail "Maintainer '$(field Maintainer)' is not 'Name <address>'"
+    [ -n "$(field Description)" ] || fail "the package has no description"
+    if [ ${#games[@]} -gt 0 ]; then
+        # Computed from the programs by dpkg-shlibdeps: the game library with a version bound.
+        depends=$(field Depends)
+        [[ "$depends" =~ liballegro4\.4\ \(\>=\ [^\)]+\) ]] ||
+            fail "Depends '$depends' does not name the game library with a version"
+        [[ "$depends" =~ libc6 ]] || fail "Depends '$depends' does not name the C library"
+    fi
+
+    root=$work/deb/root
+    check_file_list "$root/usr" "$(expected_files "$DEB_PROGRAM_DIR"; printf '%s\n' \
+        share/doc/arcade-trio/copyright share/doc/arcade-trio/changelog.gz)"
+    for g in "${games[@]}"; do
+        check_game_files "$root/usr" "$DEB_PROGRAM_DIR" "$g"
+        file -b "$root/usr/$DEB_PROGRAM_DIR/$g" | grep -q ', stripped' ||
+            fail "$g: the packaged program is not stripped"
+    done
+    if dpkg-deb -c "$deb" | awk '{print $2}' | grep -v '^root/root$'; then
+        fail "files in the package are not owned by root"
+    fi
+    zcat "$root/usr/share/doc/arcade-trio/changelog.gz" | head -n 1 |
+        grep -q "^arcade-trio ($VERSION) " || fail "the changelog does not start with this version"
+    finish
+    ;;
+deb-lintian)
+    deb=$(echo "$work/deb"/*.deb)
+    out=$(lintian --pedantic --display-info "$deb" 2>&1 | grep -v 'running with root privileges') || true
+    echo "lintian on $(basename "$deb"):"
+    echo "${out:-(nothing to report)}"
+    if grep -q '^E: ' <<<"$out"; then
+        fail "lintian reports errors"
+    fi
+    finish
+    ;;
+*)
+    echo "usage: $0 install|deb-build|deb-contents|deb-lintian BUILD WORK GAME..." >&2
+    exit 2
+    ;;
+esac
