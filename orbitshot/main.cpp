@@ -74,6 +74,9 @@ int main() {
         return 1;
     }
     timeEndPeriod(1);
+    // The objects' pictures go back to the library while it is still there: its own exit
+    // handler runs before the world's storage would be taken down.
+    clearWorld();
     return 0;
 }
 END_OF_MAIN()
