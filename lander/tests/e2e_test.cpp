@@ -51,13 +51,20 @@ class Lander : public ::testing::Test {
         game = std::make_unique<GameProcess>(LANDER_PROGRAM, display->name());
         ASSERT_TRUE(game->wait_for_window(640, 480)) << game->stderr_text();
         game->focus();
+        // The window opens before the keyboard is installed; the first frame comes after it.
+        ASSERT_TRUE(wait_for(instruction_shown)) << "no frame drawn";
     }
 
-    // Waits for an outcome message to show; the snapshot that showed it.
-    bool wait_for_message(Snapshot &shot, double timeout_s = 15) {
+    static bool instruction_shown(const Snapshot &s) {
+        return count_if(s, is_green, 20, 20, 20 + 8 * 49, 28) > 200;
+    }
+    static bool message_shown(const Snapshot &s) { return red_in_message_line(s) > 50; }
+
+    // Grabs the window until the picture passes the test; the snapshot that passed is kept.
+    bool wait_for(bool (*test)(const Snapshot &), double timeout_s = 15) {
         for (double waited = 0; waited < timeout_s; waited += 0.01) {
             shot = game->grab();
-            if (red_in_message_line(shot) > 50)
+            if (test(shot))
                 return true;
             pause_for(0.01);
         }
@@ -73,12 +80,11 @@ class Lander : public ::testing::Test {
 
     std::unique_ptr<testsupport::VirtualDisplay> display;
     std::unique_ptr<GameProcess> game;
+    Snapshot shot;
 };
 
 TEST_F(Lander, ShowsTheInstructionFloorAndWalls) {
-    pause_for(0.3);
-    const Snapshot shot = game->grab();
-    EXPECT_GT(count_if(shot, is_green, 20, 20, 20 + 8 * 49, 28), 200) << "instruction line";
+    // The set-up waited for the green instruction line at (20, 20); nothing else is green.
     EXPECT_EQ(count_if(shot, is_green, 0, 30, 640, 480), 0);
     EXPECT_EQ(count_if(shot, is_white, 0, 460, 640, 461), 640) << "floor";
     EXPECT_EQ(count_if(shot, is_white, 20, 30, 21, 480), 450) << "left wall";
@@ -89,8 +95,7 @@ TEST_F(Lander, ShowsTheInstructionFloorAndWalls) {
 }
 
 TEST_F(Lander, AFreeFallEndsTooFastAndKeysOfTheWaitAreThrownAway) {
-    Snapshot shot;
-    ASSERT_TRUE(wait_for_message(shot)) << "no outcome message after a free fall";
+    ASSERT_TRUE(wait_for(message_shown)) << "no outcome message after a free fall";
     // The craft lies in the floor band when the message comes up over the last frame.
     EXPECT_GT(count_if(shot, is_white, 100, 440, 540, 459), 10);
     const int left = 320 - 8 * 60 / 2, right = 320 + 8 * 60 / 2;
@@ -114,7 +119,7 @@ TEST_F(Lander, AFreeFallEndsTooFastAndKeysOfTheWaitAreThrownAway) {
     EXPECT_EQ(red_anywhere(shot), 0) << "the next attempt's frame covers the message";
     EXPECT_GT(count_if(shot, is_white, 200, 0, 440, 200), 20) << "the craft back near the top";
 
-    ASSERT_TRUE(wait_for_message(shot)) << "the second attempt ends too";
+    ASSERT_TRUE(wait_for(message_shown)) << "the second attempt ends too";
 }
 
 TEST_F(Lander, EscapeEndsTheGame) {
@@ -123,8 +128,7 @@ TEST_F(Lander, EscapeEndsTheGame) {
 }
 
 TEST_F(Lander, EscapeHeldOnAnOutcomeScreenEndsTheGame) {
-    Snapshot shot;
-    ASSERT_TRUE(wait_for_message(shot));
+    ASSERT_TRUE(wait_for(message_shown));
     pause_for(0.6);
     game->tap_key(XK_Escape, 0.4);
     expect_exit_status_zero();

@@ -1,6 +1,7 @@
 #include "allegro_env.h"
 #include "flight.h"
 #include "print.h"
+#include "text_reference.h"
 
 #include <allegro.h>
 #include <cmath>
@@ -249,15 +250,17 @@ TEST_F(Frame, ShowsInstructionCraftFloorAndWallsThenClearsTheBuffer) {
     draw_frame(buffer, craft, lines);
     const int white = makecol(255, 255, 255), green = makecol(0, 255, 0);
 
-    int green_pixels = 0, green_outside = 0;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (getpixel(screen, x, y) == green) {
-                ++green_pixels;
-                green_outside += !(y >= 20 && y < 28 && x >= 20 && x < 20 + 8 * 49);
-            }
-    EXPECT_GT(green_pixels, 200) << "the instruction line";
-    EXPECT_EQ(green_outside, 0);
+    // The instruction line in green at (20, 20), crossed by the left wall drawn after it.
+    BITMAP *expected = create_bitmap(640, 480);
+    clear_to_color(expected, makecol(0, 0, 0));
+    draw_text_reference(expected, "Try to land your spaceship facing up, and gently!", 20, 20,
+                        green);
+    vline(expected, 20, 0, 479, white);
+    vline(expected, 620, 0, 479, white);
+    int bad_x = 0, bad_y = 0;
+    EXPECT_TRUE(screen_rows_match(expected, 0, 90, bad_x, bad_y))
+        << "differs at " << bad_x << "," << bad_y;
+    destroy_bitmap(expected);
     for (int x = 0; x < 640; ++x)
         ASSERT_EQ(getpixel(screen, x, 460), white) << "floor at x " << x;
     for (int y = 0; y < 480; ++y) {

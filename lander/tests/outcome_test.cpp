@@ -1,5 +1,6 @@
 #include "outcome.h"
 #include "print.h"
+#include "text_reference.h"
 
 #include <allegro.h>
 #include <cstring>
@@ -29,17 +30,14 @@ TEST_P(OutcomeMessage, IsWrittenInRedAcrossTheMiddleOverTheLastFrame) {
     // What the sentence looks like, centred on x = 320 with its top at y = 240.
     BITMAP *expected = create_bitmap(640, 480);
     clear_to_color(expected, grey);
-    const int width = 8 * int(std::strlen(c.text));
-    for (int i = 0; c.text[i]; ++i) {
-        const char glyph[2] = {c.text[i], 0};
-        textout_ex(expected, font, glyph, 320 - width / 2 + 8 * i, 240, red, -1);
-    }
+    draw_text_reference(expected, c.text, 320 - 4 * int(std::strlen(c.text)), 240, red);
+    int bad_x = 0, bad_y = 0;
+    EXPECT_TRUE(screen_rows_match(expected, 0, 480, bad_x, bad_y))
+        << "differs at " << bad_x << "," << bad_y;
     int red_pixels = 0;
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) {
-            ASSERT_EQ(getpixel(screen, x, y), getpixel(expected, x, y)) << x << "," << y;
+        for (int x = 0; x < 640; ++x)
             red_pixels += getpixel(screen, x, y) == red;
-        }
     EXPECT_GT(red_pixels, 50);
     destroy_bitmap(expected);
 }
