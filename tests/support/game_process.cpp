@@ -43,7 +43,9 @@ int channel(unsigned long pixel, unsigned long mask) {
 
 } // namespace
 
-void pause_for(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+void pause_for(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
 
 Rgb Snapshot::at(int x, int y) const {
     uint32_t v = rgb_.at(static_cast<size_t>(y) * width_ + x);

@@ -39,9 +39,9 @@ class Snapshot {
 };
 
 struct ExitResult {
-    bool exited = false;   // left by itself (not killed by a signal)
-    int status = -1;       // exit status when exited, signal number otherwise
-    double seconds = 0.0;  // from the start of the wait
+    bool exited = false;  // left by itself (not killed by a signal)
+    int status = -1;      // exit status when exited, signal number otherwise
+    double seconds = 0.0; // from the start of the wait
 };
 
 class GameProcess {

@@ -1,0 +1,71 @@
+// The lander: start-up, the tick timer and the main loop.
+#include "dude.h"
+#include "flight.h"
+#include "outcome.h"
+
+#include <allegro.h>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+const int kColourDepth_bits = 16;
+const int kWindowWidth_px = 640;
+const int kWindowHeight_px = 480;
+const int kTicksPerSecond = 30;
+
+// Says on stderr why the game cannot start; the result is main's failure status.
+int fail(const char *what, const char *reason) {
+    std::fprintf(stderr, "lander: %s: %s\n", what, reason);
+    return EXIT_FAILURE;
+}
+
+int fail(const char *what) {
+    return fail(what, allegro_error[0] ? allegro_error : "unknown cause");
+}
+
+} // namespace
+
+void logic_timer() {
+    logic_time += 1;
+}
+
+int main() {
+    if (allegro_init() != 0)
+        return fail("cannot start the game library",
+                    allegro_error[0] ? allegro_error : "no X display (is DISPLAY set?)");
+    set_color_depth(kColourDepth_bits);
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, kWindowWidth_px, kWindowHeight_px, 0, 0) != 0)
+        return fail("cannot open a 640x480 window");
+    std::srand(std::time(nullptr));
+    if (install_timer() != 0)
+        return fail("cannot install the timer");
+    if (install_int_ex(logic_timer, BPS_TO_TIMER(kTicksPerSecond)) != 0)
+        return fail("cannot start the tick timer");
+    if (install_keyboard() != 0)
+        return fail("cannot install the keyboard");
+    BITMAP *buffer = create_bitmap(kWindowWidth_px, kWindowHeight_px);
+    if (!buffer)
+        return fail("cannot make the back buffer", "out of memory");
+    clear_to_color(buffer, makecol(0, 0, 0));
+
+    dude craft;
+    arena lines = start_attempt(craft);
+    for (;;) {
+        if (key[KEY_ESC]) {
+            destroy_bitmap(buffer);
+            return 0;
+        }
+        outcome ended = outcome::none;
+        while (ended == outcome::none && logic_time > 0)
+            ended = tick(craft, lines);
+        if (ended != outcome::none) {
+            show_outcome(ended);
+            lines = start_attempt(craft);
+            continue;
+        }
+        draw_frame(buffer, craft, lines);
+    }
+}
+END_OF_MAIN()

@@ -1,0 +1,6 @@
+#include "allegro_env.h"
+
+int main(int argc, char **argv) {
+    // The orbit shooter runs at the desktop's colour depth.
+    return testsupport::run_allegro_tests(argc, argv, 0, 800, 600);
+}

@@ -1,0 +1,144 @@
+#include "fixture.h"
+
+#include <cstring>
+
+struct PictureTest : Field {
+    void SetUp() override {
+        Field::SetUp();
+        clear_to_color(buffer, makecol(0, 0, 0));
+    }
+    static int rgb(int r, int g, int b) { return makecol(r, g, b); }
+    static int at(int x, int y) { return getpixel(buffer, x, y); }
+};
+
+TEST_F(PictureTest, TargetIsABullseyeOfTwoPixelRingsOnBlack) {
+    Target *target = addTarget(0, 0);
+    ASSERT_EQ(target->sprite->w, 21);
+    ASSERT_EQ(target->sprite->h, 21);
+    const int white = rgb(255, 255, 255), red = rgb(255, 0, 0);
+    // From the centre outwards along a row: radius 2 white, then red, white, red, white rings.
+    const int row[11] = {white, white, white, red, red, white, white, red, red, white, white};
+    for (int d = 0; d <= 10; ++d) {
+        EXPECT_EQ(getpixel(target->sprite, 10 + d, 10), row[d]) << "offset " << d;
+        EXPECT_EQ(getpixel(target->sprite, 10, 10 - d), row[d]) << "offset " << d;
+    }
+    EXPECT_EQ(getpixel(target->sprite, 0, 0), rgb(0, 0, 0));
+    EXPECT_EQ(getpixel(target->sprite, 20, 20), rgb(0, 0, 0));
+}
+
+TEST_F(PictureTest, TargetIsCopiedWithItsCentreOnTheTruncatedPosition) {
+    Target *target = addTarget(99.9f, 50.7f);
+    target->draw();
+    EXPECT_EQ(at(99, 50), rgb(255, 255, 255));
+    EXPECT_EQ(at(89, 50), rgb(255, 255, 255)); // the picture's left column
+    EXPECT_EQ(at(88, 50), rgb(0, 0, 0));
+}
+
+TEST_F(PictureTest, PlanetHasAHighlightUpAndLeftEightPixelsSmaller) {
+    for (int radius : {30, 60}) {
+        clear_to_color(buffer, rgb(0, 0, 0));
+        Planet(300.9f, 300.9f, radius).draw();
+        const int body = rgb(0, 0, 200), light = rgb(20, 20, 230);
+        const int hr = radius - 8;
+        EXPECT_EQ(at(296, 296), light) << radius;
+        EXPECT_EQ(at(296 - hr, 296), light) << radius;
+        EXPECT_EQ(at(296 - hr - 1, 296), body) << radius;
+        EXPECT_EQ(at(300 + radius, 300), body) << radius;
+        EXPECT_EQ(at(300 + radius + 1, 300), rgb(0, 0, 0)) << radius;
+    }
+}
+
+struct BarrelCase {
+    int px, py; // pointer
+    int bx, by; // a point on the barrel, 10 pixels from the centre
+    int ox, oy; // the opposite point, on the yellow disc
+};
+
+TEST_F(PictureTest, BarrelPointsAtThePointer) {
+    Gun *gun = addGun();
+    const BarrelCase cases[] = {
+        {700, 300, 410, 300, 390, 300},
+        {100, 300, 390, 300, 410, 300},
+        {400, 10, 400, 290, 400, 310},
+        {400, 590, 400, 310, 400, 290},
+    };
+    for (const auto &c : cases) {
+        clear_to_color(buffer, rgb(0, 0, 0));
+        mouse_x = c.px;
+        mouse_y = c.py;
+        gun->update();
+        gun->draw();
+        EXPECT_EQ(at(c.bx, c.by), rgb(255, 255, 255)) << "pointer " << c.px << "," << c.py;
+        EXPECT_EQ(at(c.ox, c.oy), rgb(255, 255, 0)) << "pointer " << c.px << "," << c.py;
+    }
+}
+
+TEST_F(PictureTest, ChargeBarSpansPowerOverTwentyEachSideWhilePowerIsAboveZero) {
+    Gun *gun = addGun();
+    gun->update();
+    const int red = rgb(255, 0, 0);
+    struct {
+        float power;
+        int left, right; // columns of the bar's ends, or none when left > right
+    } cases[] = {{500, 375, 425}, {100, 395, 405}, {0, 1, 0}};
+    for (const auto &c : cases) {
+        clear_to_color(buffer, rgb(0, 0, 0));
+        gun->power = c.power;
+        gun->draw();
+        int reds = 0;
+        for (int x = 300; x < 500; ++x)
+            reds += at(x, 280) == red;
+        if (c.left > c.right) {
+            EXPECT_EQ(reds, 0) << "power " << c.power;
+            continue;
+        }
+        EXPECT_EQ(reds, c.right - c.left + 1) << "power " << c.power;
+        EXPECT_EQ(at(c.left, 280), red);
+        EXPECT_EQ(at(c.right, 280), red);
+    }
+}
+
+TEST_F(PictureTest, ShotIsAFivePixelDotWithAWhiteCentre) {
+    Shot shot(200.7f, 100.2f, 0, 0);
+    shot.draw();
+    EXPECT_EQ(at(200, 100), rgb(255, 255, 255));
+    EXPECT_EQ(at(201, 100), rgb(255, 255, 127));
+    EXPECT_EQ(at(202, 100), rgb(255, 255, 0));
+    EXPECT_EQ(at(203, 100), rgb(0, 0, 0));
+}
+
+TEST_F(PictureTest, FrameDrawsInListOrderSoTheFrontLiesUnderneath) {
+    addTarget(300, 300);
+    addPlanet(300, 300, 30);
+    drawFrame();
+    EXPECT_EQ(at(300, 300), rgb(20, 20, 230)); // the planet covers the target
+
+    clearWorld();
+    addPlanet(300, 300, 30);
+    addTarget(300, 300);
+    drawFrame();
+    EXPECT_EQ(at(300, 300), rgb(255, 255, 255));
+    EXPECT_EQ(at(291, 291), rgb(0, 0, 0)); // the target's black corner covers the planet
+}
+
+TEST_F(PictureTest, TimeIsWrittenOnTheScreenAfterTheCopyInWholeSeconds) {
+    addTarget(700, 500);
+    struct {
+        float time;
+        const char *text;
+    } cases[] = {{59.99f, "Time: 59"}, {0.9f, "Time: 0"}, {75.0f, "Time: 75"}};
+    BITMAP *expected = create_bitmap(SCREEN_W, 20);
+    for (const auto &c : cases) {
+        timeLeft = c.time;
+        drawFrame();
+        clear_to_color(expected, rgb(0, 0, 0));
+        textout_ex(expected, font, c.text, 6, 6, makecol(0, 200, 0), 0);
+        const int width = 8 * static_cast<int>(std::strlen(c.text));
+        for (int y = 6; y < 14; ++y)
+            for (int x = 6; x < 6 + width; ++x)
+                ASSERT_EQ(getpixel(screen, x, y), getpixel(expected, x, y))
+                    << c.text << " at " << x << "," << y;
+        EXPECT_EQ(getpixel(buffer, 6 + 1, 6 + 1), rgb(0, 0, 0)) << "text kept off the frame";
+    }
+    destroy_bitmap(expected);
+}
