@@ -46,6 +46,18 @@ std::string desktop_value(const std::string &path, const std::string &key) {
     return "";
 }
 
+// Waits until the game has drawn its first frame (anything but a black window), so that it is
+// polling its input by then.
+bool wait_for_first_frame(testsupport::GameProcess &process, const PackagedGame &game) {
+    const int all = game.width * game.height;
+    for (int i = 0; i < 200 && process.running(); ++i) {
+        if (process.grab().count(testsupport::Rgb{0, 0, 0}) < all)
+            return true;
+        testsupport::pause_for(0.05);
+    }
+    return false;
+}
+
 class PackagedProgram : public testing::TestWithParam<PackagedGame> {};
 
 TEST_P(PackagedProgram, StartsFromItsDesktopEntryAndLeavesWithEscape) {
@@ -65,6 +77,7 @@ TEST_P(PackagedProgram, StartsFromItsDesktopEntryAndLeavesWithEscape) {
     testsupport::VirtualDisplay display;
     testsupport::GameProcess process(program, display.name());
     ASSERT_TRUE(process.wait_for_window(game.width, game.height)) << process.stderr_text();
+    ASSERT_TRUE(wait_for_first_frame(process, game)) << "nothing drawn; " << process.stderr_text();
     process.focus();
     process.tap_key(XK_Escape);
     auto result = process.wait_exit(20.0);
