@@ -35,6 +35,7 @@ Planet *planets[kMaxPlanets] = {};
 int planetCount = 0;
 float timeLeft = 0;
 bool quitGame = false;
+std::atomic<bool> windowClosed{false};
 int (*randomDraw)() = platformDraw;
 
 void initRandom() {
@@ -104,7 +105,7 @@ void logicTick() {
     timeLeft = static_cast<float>(timeLeft - dt);
     if (timeLeft < 0)
         quitGame = true;
-    if (key[KEY_ESC])
+    if (key[KEY_ESC] || windowClosed)
         quitGame = true;
 
     // A shot fired during the pass is appended and still reached by it.

@@ -21,6 +21,7 @@ extern Planet *planets[kMaxPlanets];
 extern int planetCount;
 extern float timeLeft; // the countdown, seconds
 extern bool quitGame;  // set by the countdown or Escape; the loop ends after the frame
+extern std::atomic<bool> windowClosed; // the window's close button: ends the game as Escape does
 
 // The random source: values uniformly spread over 0..32767. Tests may swap in their own.
 extern int (*randomDraw)();

@@ -16,6 +16,11 @@ void bumpTicks() {
 }
 END_OF_FUNCTION(bumpTicks)
 
+// The window's close button ends the game as Escape does.
+void closeButton() {
+    windowClosed = true;
+}
+
 // Says why the game cannot start, in one line; false, for returning straight on.
 bool fail(const char *what) {
     std::fprintf(stderr, "orbitshot: %s: %s\n", what,
@@ -53,6 +58,7 @@ bool init() {
     if (!buffer)
         return fail("cannot make the off-screen frame");
     show_mouse(screen);
+    set_close_button_callback(closeButton);
     return true;
 }
 } // namespace

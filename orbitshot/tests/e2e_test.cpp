@@ -48,7 +48,11 @@ TEST(OrbitshotEndToEnd, ShowsPlanetsTargetGunAndCountdown) {
     EXPECT_GT(shot.count(kWhite), 20) << "the target";
     EXPECT_GT(shot.count(kRed), 20) << "the target";
     EXPECT_GT(shot.count(kYellow, 380, 280, 420, 320), 200) << "the gun in the middle";
-    EXPECT_GT(shot.count(kTimeText, 0, 0, 100, 20), 30) << "the countdown";
+    // The countdown is written over each copied frame, so a grab may fall between the two.
+    int text = 0;
+    for (int i = 0; i < 20 && text == 0; ++i)
+        text = run.grab().count(kTimeText, 0, 0, 100, 20);
+    EXPECT_GT(text, 30) << "the countdown";
     EXPECT_TRUE(run.game.running());
 }
 
@@ -91,14 +95,19 @@ TEST(OrbitshotEndToEnd, HoldingChargesTheBarAndReleasingFiresAShot) {
     EXPECT_TRUE(seen) << "no shot was seen after the release";
 }
 
-TEST(OrbitshotEndToEnd, EscapeEndsTheGameWithStatusZero) {
-    RunningGame run;
-    ASSERT_TRUE(run.start()) << run.game.stderr_text();
-    run.game.tap_key(XK_Escape);
-    auto result = run.game.wait_exit(10);
-    ASSERT_TRUE(result.has_value()) << "still running after Escape";
-    EXPECT_TRUE(result->exited);
-    EXPECT_EQ(result->status, 0);
+TEST(OrbitshotEndToEnd, EscapeOrTheCloseButtonEndsTheGameWithStatusZero) {
+    for (bool closeButton : {false, true}) {
+        RunningGame run;
+        ASSERT_TRUE(run.start()) << run.game.stderr_text();
+        if (closeButton)
+            run.game.close_window();
+        else
+            run.game.tap_key(XK_Escape);
+        auto result = run.game.wait_exit(10);
+        ASSERT_TRUE(result.has_value()) << "still running; close button: " << closeButton;
+        EXPECT_TRUE(result->exited);
+        EXPECT_EQ(result->status, 0) << run.game.stderr_text();
+    }
 }
 
 TEST(OrbitshotEndToEnd, EndsByItselfWhenTheMinuteRunsOut) {
@@ -107,7 +116,7 @@ TEST(OrbitshotEndToEnd, EndsByItselfWhenTheMinuteRunsOut) {
     auto result = run.game.wait_exit(90);
     ASSERT_TRUE(result.has_value()) << "still running after 90 s";
     EXPECT_TRUE(result->exited);
-    EXPECT_EQ(result->status, 0);
+    EXPECT_EQ(result->status, 0) << run.game.stderr_text();
     // A loose bound: the precise rate is measured by the rate script, not here.
     EXPECT_GT(result->seconds, 55);
     EXPECT_LT(result->seconds, 66);

@@ -185,6 +185,18 @@ void GameProcess::tap_key(unsigned long keysym, double hold_s) {
     key(keysym, false);
 }
 
+void GameProcess::close_window() {
+    XEvent ev = {};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window_;
+    ev.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy_, window_, False, NoEventMask, &ev);
+    XSync(dpy_, False);
+}
+
 Snapshot GameProcess::grab() {
     XImage *img = XGetImage(dpy_, window_, 0, 0, width_, height_, AllPlanes, ZPixmap);
     if (!img)

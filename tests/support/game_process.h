@@ -63,6 +63,8 @@ class GameProcess {
     void key(unsigned long keysym, bool down);
     // Holds a key long enough for a game that polls key[] to see it.
     void tap_key(unsigned long keysym, double hold_s = 0.2);
+    // Asks the window to close, as a window manager's close button does.
+    void close_window();
 
     Snapshot grab();
 
