@@ -63,8 +63,8 @@ play_a_moment() {
     local g=$1 win=$2
     case "$g" in
     orbitshot)
-        xdotool mousemove --window "$win" 620 140 mousedown 1 sleep 0.5 mouseup 1 sleep 0.6
-        xdotool mousemove --window "$win" 180 470 mousedown 1 sleep 0.35
+        xdotool mousemove --window "$win" 620 140 mousedown 1 sleep 0.4 mouseup 1 sleep 0.25
+        xdotool mousemove --window "$win" 180 470 mousedown 1 sleep 0.3
         ;;
     wellfight)
         xdotool mousemove --window "$win" 560 220 keydown Right sleep 0.4 keyup Right
@@ -72,8 +72,7 @@ play_a_moment() {
         sleep 0.5
         ;;
     lander)
-        sleep 0.8
-        xdotool keydown Up sleep 0.35 keyup Up sleep 0.3
+        xdotool keydown Up sleep 0.3
         ;;
     esac
 }
@@ -91,7 +90,7 @@ for g in "${games[@]}"; do
     xdotool windowfocus "$win"
     play_a_moment "$g" "$win"
     import -window "$win" -define png:exclude-chunks=date,time "docs/screenshots/$g.png"
-    xdotool mouseup 1 key --delay 300 Escape
+    xdotool mouseup 1 keyup Up key --delay 300 Escape
     for _ in $(seq 50); do
         kill -0 "$game_pid" 2>/dev/null || break
         sleep 0.1
