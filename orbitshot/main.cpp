@@ -14,7 +14,6 @@ const int kFallbackDepth = 32;            // bits per pixel when the desktop's d
 void bumpTicks() {
     ++ticks;
 }
-END_OF_FUNCTION(bumpTicks)
 
 // The window's close button ends the game as Escape does.
 void closeButton() {
@@ -50,8 +49,6 @@ bool init() {
     const int rate = get_refresh_rate() ? get_refresh_rate() : kFallbackRate;
     dt = 1.0 / rate;
     timeBeginPeriod(1);
-    LOCK_VARIABLE(ticks);
-    LOCK_FUNCTION(bumpTicks);
     if (install_int_ex(bumpTicks, BPS_TO_TIMER(rate)) != 0)
         return fail("cannot start the tick timer");
     buffer = create_bitmap(SCREEN_W, SCREEN_H);
