@@ -63,6 +63,7 @@ bool init() {
 int main() {
     if (!init())
         return 1;
+    int status = 0;
     try {
         setUpWorld();
         while (!quitGame) {
@@ -74,12 +75,12 @@ int main() {
         }
     } catch (const std::bad_alloc &) {
         std::fprintf(stderr, "orbitshot: out of memory\n");
-        return 1;
+        status = 1;
     }
     timeEndPeriod(1);
     // The objects' pictures go back to the library while it is still there: its own exit
     // handler runs before the world's storage would be taken down.
     clearWorld();
-    return 0;
+    return status;
 }
 END_OF_MAIN()
