@@ -39,6 +39,7 @@ int main() {
     buffer = create_bitmap(SCREEN_W, SCREEN_H);
     if (!buffer)
         return fail("cannot make the off-screen bitmap", "out of memory");
+    clear_bitmap(buffer); // shown black until the first tick draws into it
     if (install_int(Inc_logic, TICK_MS) != 0)
         return fail("cannot start the tick timer");
     build_world();
