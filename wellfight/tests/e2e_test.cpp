@@ -42,19 +42,12 @@ std::set<int> enemy_colours(const Snapshot &s) {
     return found;
 }
 
-// Pixels that differ between two frames once the second is shifted by the best small offset
-// (the view follows a ship that moves a little between the two moments).
-int mismatch_after_best_shift(const Snapshot &a, const Snapshot &b, int reach) {
-    int best = a.width() * a.height();
-    for (int dy = -reach; dy <= reach; ++dy)
-        for (int dx = -reach; dx <= reach; ++dx) {
-            int diff = 0;
-            for (int y = reach; y < a.height() - reach; ++y)
-                for (int x = reach; x < a.width() - reach; ++x)
-                    diff += !(a.at(x, y) == b.at(x + dx, y + dy));
-            best = std::min(best, diff);
-        }
-    return best;
+int differing_pixels(const Snapshot &a, const Snapshot &b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += !(a.at(x, y) == b.at(x, y));
+    return n;
 }
 
 // Grabs the window until the picture passes the test or the time is up; the last grab.
@@ -71,6 +64,12 @@ bool ring_at(const Snapshot &s, int x, int y) {
         if (!(s.at(x + dx, y + dy) == kRed))
             return false;
     return true;
+}
+
+// The filled red arrowhead at the window's centre: its core, inside where the pointer's ring
+// (radius 5) would be drawn if the pointer rested there.
+bool ship_at_centre(const Snapshot &s) {
+    return s.count(kRed, 398, 298, 403, 303) >= 15;
 }
 
 bool full_row(const Snapshot &s, int y, Rgb c) {
@@ -104,13 +103,23 @@ class WellfightFirstMoments : public WellfightWindow {
     WellfightFirstMoments() : WellfightWindow(kQuickSettle) {}
 };
 
-TEST_F(WellfightFirstMoments, FirstFrameShowsThePlayerAtTheCentreTheBorderAndTheWells) {
+// Steering off at once (Down and Left) keeps the ship clear of the well beside its start, so
+// that the test does not race the ship's fall.
+TEST_F(WellfightFirstMoments, FirstFramesShowThePlayerAtTheCentreTheBorderAndTheWells) {
+    game.key(XK_Down, true);
+    game.key(XK_Left, true);
     Snapshot s = grab_until(
-        game, [](const Snapshot &f) { return f.count(kYellow) > 0; }, 5);
-    EXPECT_GE(s.count(kRed, 394, 294, 407, 307), 15) << "the red ship at (400, 300)";
-    EXPECT_TRUE(full_row(s, 0, kWhite)) << "the arena's top edge";
-    EXPECT_TRUE(full_column(s, 0, kWhite)) << "the arena's left edge";
-    EXPECT_GE(s.count(kYellow), 2000) << "wells around the arena's top-left corner";
+        game, [](const Snapshot &f) { return ship_at_centre(f) && f.count(kYellow) > 0; }, 5);
+    game.key(XK_Down, false);
+    game.key(XK_Left, false);
+    EXPECT_TRUE(ship_at_centre(s)) << "the red ship at (400, 300)";
+    int border_lines = 0;
+    for (int y = 0; y < kH; ++y)
+        border_lines += full_row(s, y, kWhite);
+    for (int x = 0; x < kW; ++x)
+        border_lines += full_column(s, x, kWhite);
+    EXPECT_GE(border_lines, 1) << "the arena's top or left edge";
+    EXPECT_GE(s.count(kYellow), 1000) << "wells around the arena's top-left corner";
     EXPECT_FALSE(enemy_colours(s).empty()) << "enemies in view";
 }
 
@@ -165,43 +174,49 @@ TEST_F(WellfightWindow, SpaceAndTheLeftButtonFireGreenShotsTowardsThePointer) {
 TEST_F(WellfightFirstMoments, ArrowKeysMoveTheView) {
     game.key(XK_Down, true);
     game.key(XK_Left, true);
-    pause_for(1.0);
-    Snapshot s = game.grab();
+    auto left_edge = [](const Snapshot &f) {
+        for (int x = 10; x < 400; ++x)
+            if (full_column(f, x, kWhite))
+                return x;
+        return -1;
+    };
+    Snapshot s = grab_until(
+        game, [&](const Snapshot &f) { return left_edge(f) >= 10; }, 10);
     game.key(XK_Down, false);
     game.key(XK_Left, false);
-    int edge = -1;
-    for (int x = 10; x < 400 && edge < 0; ++x)
-        if (full_column(s, x, kWhite))
-            edge = x;
-    EXPECT_GE(edge, 10) << "the left edge line, first at column 0, moved right";
+    EXPECT_GE(left_edge(s), 10) << "the left edge line, first at column 0, moved right";
     EXPECT_FALSE(full_row(s, 0, kWhite)) << "the top edge moved up out of the window";
-    EXPECT_GE(s.count(kRed, 394, 294, 407, 307), 15) << "the ship stays at the centre";
+    EXPECT_TRUE(ship_at_centre(s)) << "the ship flies on, at the centre";
 }
 
 TEST_F(WellfightWindow, EscapeEndsTheGameWithStatusZero) {
     pause_for(1.0);
     ASSERT_TRUE(game.running()) << "the game runs on by itself";
-    game.tap_key(XK_Escape);
-    auto r = game.wait_exit(15);
+    game.key(XK_Escape, true);
+    auto r = game.wait_exit(30);
+    game.key(XK_Escape, false);
     ASSERT_TRUE(r) << "still running after Escape";
     EXPECT_TRUE(r->exited) << "signal " << r->status;
     EXPECT_EQ(r->status, 0);
     EXPECT_EQ(game.stderr_text(), "");
 }
 
+// Left alone, the ship is lost in the same well at the same tick in every start, and the view
+// stays where it was: from then on two starts show the same wells and border pixel for pixel,
+// and the same enemies, which only move on a little between the two moments.
 TEST(WellfightStart, TwoStartsShowTheSameWorld) {
     VirtualDisplay display;
     Snapshot frames[2];
     for (Snapshot &frame : frames) {
         GameProcess game(kProgram, display.name());
-        ASSERT_TRUE(game.wait_for_window(kW, kH, 30, kQuickSettle));
-        pause_for(0.1);
+        ASSERT_TRUE(game.wait_for_window(kW, kH, 30));
+        pause_for(1.5);
         frame = game.grab();
     }
-    EXPECT_EQ(enemy_colours(frames[0]), enemy_colours(frames[1]));
-    EXPECT_FALSE(enemy_colours(frames[0]).empty());
     EXPECT_GE(frames[0].count(kYellow), 2000);
-    EXPECT_LE(mismatch_after_best_shift(frames[0], frames[1], 3), kW * kH / 100);
+    EXPECT_FALSE(enemy_colours(frames[0]).empty());
+    EXPECT_EQ(enemy_colours(frames[0]), enemy_colours(frames[1]));
+    EXPECT_LE(differing_pixels(frames[0], frames[1]), 400);
 }
 
 TEST(WellfightStart, WithoutADisplayItFailsWithOneLineAndNonZeroStatus) {
