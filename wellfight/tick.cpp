@@ -1,0 +1,28 @@
+#include "tick.h"
+
+#include "ships.h"
+#include "shots.h"
+#include "view.h"
+#include "world.h"
+
+void run_tick() {
+    player_input();
+    player_fire();
+    count_down_volley();
+    ship_pass();
+    rearm_volley();
+    bullet_pass();
+    update_camera();
+    draw_frame(buffer);
+}
+
+bool run_pass() {
+    if (key[KEY_ESC])
+        return false;
+    if (logic > 0) {
+        run_tick();
+        logic -= 1;
+    }
+    blit(buffer, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    return true;
+}
