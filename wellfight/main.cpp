@@ -15,6 +15,11 @@ void Inc_logic() {
     logic += 1;
 }
 
+// The window's close button ends the game as Escape does.
+void close_button() {
+    window_closed = true;
+}
+
 // One line on stderr naming the game, what failed and the library's reason; 1 for main.
 int fail(const char *what, const char *fallback_reason = "unknown reason") {
     std::fprintf(stderr, "wellfight: %s: %s\n", what,
@@ -42,6 +47,7 @@ int main() {
     clear_bitmap(buffer); // shown black until the first tick draws into it
     if (install_int(Inc_logic, TICK_MS) != 0)
         return fail("cannot start the tick timer");
+    set_close_button_callback(close_button);
     build_world();
     camera_x = 0;
     camera_y = 0;

@@ -5,6 +5,8 @@
 #include "view.h"
 #include "world.h"
 
+std::atomic<bool> window_closed{false};
+
 void run_tick() {
     player_input();
     player_fire();
@@ -17,7 +19,7 @@ void run_tick() {
 }
 
 bool run_pass() {
-    if (key[KEY_ESC])
+    if (key[KEY_ESC] || window_closed)
         return false;
     if (logic > 0) {
         run_tick();

@@ -201,6 +201,14 @@ TEST_F(WellfightWindow, EscapeEndsTheGameWithStatusZero) {
     EXPECT_EQ(game.stderr_text(), "");
 }
 
+TEST_F(WellfightWindow, TheCloseButtonEndsTheGameWithStatusZero) {
+    game.close_window();
+    auto r = game.wait_exit(30);
+    ASSERT_TRUE(r) << "still running after the close button";
+    EXPECT_TRUE(r->exited) << "signal " << r->status;
+    EXPECT_EQ(r->status, 0) << game.stderr_text();
+}
+
 // Left alone, the ship is lost in the same well at the same tick in every start, and the view
 // stays where it was: from then on two starts show the same wells and border pixel for pixel,
 // and the same enemies, which only move on a little between the two moments.
