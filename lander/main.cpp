@@ -31,6 +31,11 @@ void logic_timer() {
     logic_time += 1;
 }
 
+// The window's close button ends the game as Escape does.
+void close_button() {
+    window_closed = true;
+}
+
 int main() {
     if (allegro_init() != 0)
         return fail("cannot start the game library",
@@ -49,11 +54,12 @@ int main() {
     if (!buffer)
         return fail("cannot make the back buffer", "out of memory");
     clear_to_color(buffer, makecol(0, 0, 0));
+    set_close_button_callback(close_button);
 
     dude craft;
     arena lines = start_attempt(craft);
     for (;;) {
-        if (key[KEY_ESC]) {
+        if (key[KEY_ESC] || window_closed) {
             destroy_bitmap(buffer);
             return 0;
         }

@@ -2,6 +2,8 @@
 
 #include <allegro.h>
 
+std::atomic<bool> window_closed{false};
+
 namespace {
 
 // Keys pressed within this time after the message appears do not dismiss it.
@@ -14,7 +16,10 @@ void outcome_screen(const char *message) {
         readkey();
     rest(kIgnoreKeys_ms);
     clear_keybuf();
-    readkey();
+    while (!keypressed() && !window_closed)
+        rest(1);
+    if (keypressed())
+        readkey();
 }
 
 } // namespace

@@ -14,7 +14,6 @@ const int kFallbackDepth = 32;            // bits per pixel when the desktop's d
 void bumpTicks() {
     ++ticks;
 }
-END_OF_FUNCTION(bumpTicks)
 
 // The window's close button ends the game as Escape does.
 void closeButton() {
@@ -50,8 +49,6 @@ bool init() {
     const int rate = get_refresh_rate() ? get_refresh_rate() : kFallbackRate;
     dt = 1.0 / rate;
     timeBeginPeriod(1);
-    LOCK_VARIABLE(ticks);
-    LOCK_FUNCTION(bumpTicks);
     if (install_int_ex(bumpTicks, BPS_TO_TIMER(rate)) != 0)
         return fail("cannot start the tick timer");
     buffer = create_bitmap(SCREEN_W, SCREEN_H);
@@ -66,6 +63,7 @@ bool init() {
 int main() {
     if (!init())
         return 1;
+    int status = 0;
     try {
         setUpWorld();
         while (!quitGame) {
@@ -77,12 +75,12 @@ int main() {
         }
     } catch (const std::bad_alloc &) {
         std::fprintf(stderr, "orbitshot: out of memory\n");
-        return 1;
+        status = 1;
     }
     timeEndPeriod(1);
     // The objects' pictures go back to the library while it is still there: its own exit
     // handler runs before the world's storage would be taken down.
     clearWorld();
-    return 0;
+    return status;
 }
 END_OF_MAIN()

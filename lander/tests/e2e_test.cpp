@@ -134,6 +134,17 @@ TEST_F(Lander, EscapeHeldOnAnOutcomeScreenEndsTheGame) {
     expect_exit_status_zero();
 }
 
+TEST_F(Lander, TheCloseButtonEndsTheGameInFlightAndOnAnOutcomeScreen) {
+    game->close_window();
+    expect_exit_status_zero();
+
+    game.reset(); // a new game on a new display
+    SetUp();
+    ASSERT_TRUE(wait_for(message_shown));
+    game->close_window();
+    expect_exit_status_zero();
+}
+
 TEST(LanderStartUp, FailsCleanlyWithoutADisplay) {
     GameProcess game(LANDER_PROGRAM, "");
     auto result = game.wait_exit(20);

@@ -21,7 +21,6 @@ namespace testsupport {
 namespace {
 
 const double kPollSeconds = 0.02;
-const double kSettleSeconds = 0.3;
 
 double now_s() {
     using namespace std::chrono;
@@ -125,7 +124,7 @@ bool GameProcess::running() {
     return true;
 }
 
-bool GameProcess::wait_for_window(int width, int height, double timeout_s) {
+bool GameProcess::wait_for_window(int width, int height, double timeout_s, double settle_s) {
     if (!dpy_)
         return false;
     const double end = now_s() + timeout_s;
@@ -149,7 +148,7 @@ bool GameProcess::wait_for_window(int width, int height, double timeout_s) {
         }
         if (window_) {
             // The window shows before the game's input handling has caught up with it.
-            pause_for(kSettleSeconds);
+            pause_for(settle_s);
             return true;
         }
         pause_for(kPollSeconds);

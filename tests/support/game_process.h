@@ -53,7 +53,9 @@ class GameProcess {
     GameProcess &operator=(const GameProcess &) = delete;
 
     // Waits for a viewable top-level window of this size; false on time-out or early exit.
-    bool wait_for_window(int width, int height, double timeout_s = 20.0);
+    // Once it shows, waits settle_s more so that input reaches the game (a game whose first
+    // moments matter may ask for less).
+    bool wait_for_window(int width, int height, double timeout_s = 20.0, double settle_s = 0.3);
     // Gives the window the keyboard focus.
     void focus();
 

@@ -1,0 +1,242 @@
+// The real program in a real window on a private X display, driven by real X input.
+// gtest before the X11 headers, whose macros (None, Bool) clash with it.
+#include <gtest/gtest.h>
+
+#include "game_process.h"
+#include "virtual_display.h"
+
+#include <X11/keysym.h>
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <string>
+
+namespace {
+
+using testsupport::GameProcess;
+using testsupport::pause_for;
+using testsupport::Rgb;
+using testsupport::Snapshot;
+using testsupport::VirtualDisplay;
+
+const char *const kProgram = WELLFIGHT_PROGRAM;
+const int kW = 800, kH = 600;
+const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kYellow{255, 255, 0}, kWhite{255, 255, 255},
+    kBlack{0, 0, 0};
+
+// Left alone, the player's ship falls into a well next to it about half a second after the
+// start, so the tests of the first moments look and steer right after the window shows.
+const double kQuickSettle = 0.05;
+const double kUsualSettle = 0.3;
+
+bool is_enemy_colour(Rgb c) {
+    return c.r >= 128 && c.g >= 128 && c.b >= 128 && !(c == kWhite);
+}
+
+std::set<int> enemy_colours(const Snapshot &s) {
+    std::set<int> found;
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            if (Rgb c = s.at(x, y); is_enemy_colour(c))
+                found.insert(c.r << 16 | c.g << 8 | c.b);
+    return found;
+}
+
+int differing_pixels(const Snapshot &a, const Snapshot &b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += !(a.at(x, y) == b.at(x, y));
+    return n;
+}
+
+// Grabs the window until the picture passes the test or the time is up; the last grab.
+template <class Test> Snapshot grab_until(GameProcess &game, Test ok, double timeout_s) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+    Snapshot s = game.grab();
+    while (!ok(s) && std::chrono::steady_clock::now() < end)
+        s = game.grab();
+    return s;
+}
+
+bool ring_at(const Snapshot &s, int x, int y) {
+    for (auto [dx, dy] : {std::pair{5, 0}, std::pair{-5, 0}, std::pair{0, 5}, std::pair{0, -5}})
+        if (!(s.at(x + dx, y + dy) == kRed))
+            return false;
+    return true;
+}
+
+// The filled red arrowhead at the window's centre: its core, inside where the pointer's ring
+// (radius 5) would be drawn if the pointer rested there.
+bool ship_at_centre(const Snapshot &s) {
+    return s.count(kRed, 398, 298, 403, 303) >= 15;
+}
+
+bool full_row(const Snapshot &s, int y, Rgb c) {
+    return s.count(c, 0, y, s.width(), y + 1) >= s.width() - 12;
+}
+bool full_column(const Snapshot &s, int x, Rgb c) {
+    return s.count(c, x, 0, x + 1, s.height()) >= s.height() - 12;
+}
+
+class WellfightWindow : public ::testing::Test {
+  protected:
+    explicit WellfightWindow(double settle_s = kUsualSettle) : settle_s(settle_s) {}
+    void SetUp() override {
+        ASSERT_TRUE(game.wait_for_window(kW, kH, 30, settle_s)) << game.stderr_text();
+        game.focus();
+    }
+    void TearDown() override {
+        if (HasFailure() && game.running())
+            game.grab().save_ppm(std::string("/tmp/wellfight-") +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                 ".ppm");
+    }
+
+    const double settle_s;
+    VirtualDisplay display;
+    GameProcess game{kProgram, display.name()};
+};
+
+class WellfightFirstMoments : public WellfightWindow {
+  protected:
+    WellfightFirstMoments() : WellfightWindow(kQuickSettle) {}
+};
+
+// Steering off at once (Down and Left) keeps the ship clear of the well beside its start, so
+// that the test does not race the ship's fall.
+TEST_F(WellfightFirstMoments, FirstFramesShowThePlayerAtTheCentreTheBorderAndTheWells) {
+    game.key(XK_Down, true);
+    game.key(XK_Left, true);
+    Snapshot s = grab_until(
+        game, [](const Snapshot &f) { return ship_at_centre(f) && f.count(kYellow) > 0; }, 5);
+    game.key(XK_Down, false);
+    game.key(XK_Left, false);
+    EXPECT_TRUE(ship_at_centre(s)) << "the red ship at (400, 300)";
+    int border_lines = 0;
+    for (int y = 0; y < kH; ++y)
+        border_lines += full_row(s, y, kWhite);
+    for (int x = 0; x < kW; ++x)
+        border_lines += full_column(s, x, kWhite);
+    EXPECT_GE(border_lines, 1) << "the arena's top or left edge";
+    EXPECT_GE(s.count(kYellow), 1000) << "wells around the arena's top-left corner";
+    EXPECT_FALSE(enemy_colours(s).empty()) << "enemies in view";
+}
+
+// The library places its pointer from the motion it sees, and takes up the pointer's true
+// place when it enters the window: each move comes in from outside the window, and is made
+// again if the ring does not show there in time.
+TEST_F(WellfightWindow, RedRingFollowsThePointer) {
+    const int spots[][2] = {{150, 450}, {650, 120}, {80, 560}};
+    for (int i = 0; i < 3; ++i) {
+        const int x = spots[i][0], y = spots[i][1];
+        Snapshot s;
+        for (int attempt = 0; attempt < 3 && !ring_at(s = game.grab(), x, y); ++attempt) {
+            game.move_pointer(kW + 50, kH + 50);
+            pause_for(0.05);
+            game.move_pointer(x, y);
+            s = grab_until(
+                game, [&](const Snapshot &f) { return ring_at(f, x, y); }, 1.5);
+        }
+        EXPECT_TRUE(ring_at(s, x, y)) << x << "," << y;
+        EXPECT_EQ(s.at(x, y), kBlack) << "an unfilled ring";
+        if (i > 0) {
+            const int px = spots[i - 1][0], py = spots[i - 1][1];
+            EXPECT_EQ(s.count(kRed, px - 6, py - 6, px + 7, py + 7), 0) << "the old ring is gone";
+        }
+    }
+}
+
+// Whether the ship still flies or is gone (its last place stays at the centre), its shots
+// start at the centre and fly to the pointer's side at 5 on top of the ship's own velocity.
+TEST_F(WellfightWindow, SpaceAndTheLeftButtonFireGreenShotsTowardsThePointer) {
+    game.move_pointer(700, 300);
+    game.key(XK_space, true);
+    pause_for(0.8);
+    Snapshot right = game.grab();
+    game.key(XK_space, false);
+
+    game.move_pointer(100, 300);
+    game.button(1, true);
+    pause_for(0.8);
+    Snapshot left = game.grab();
+    game.button(1, false);
+
+    // A stream of 19 shots on the aimed side; at most one volley of 7 enemy shots elsewhere.
+    EXPECT_GE(right.count(kGreen, 401, 0, kW, kH), 12);
+    EXPECT_LE(right.count(kGreen, 0, 0, 400, kH), 7);
+    EXPECT_GE(left.count(kGreen, 0, 0, 400, kH), 12);
+    EXPECT_LE(left.count(kGreen, 401, 0, kW, kH), 7);
+}
+
+// Down and Left at once pull the ship clear of the nearby well and carry it towards the
+// arena's bottom-left: the view follows, and the arena's left edge moves into the window.
+TEST_F(WellfightFirstMoments, ArrowKeysMoveTheView) {
+    game.key(XK_Down, true);
+    game.key(XK_Left, true);
+    auto left_edge = [](const Snapshot &f) {
+        for (int x = 10; x < 400; ++x)
+            if (full_column(f, x, kWhite))
+                return x;
+        return -1;
+    };
+    Snapshot s = grab_until(
+        game, [&](const Snapshot &f) { return left_edge(f) >= 10; }, 10);
+    game.key(XK_Down, false);
+    game.key(XK_Left, false);
+    EXPECT_GE(left_edge(s), 10) << "the left edge line, first at column 0, moved right";
+    EXPECT_FALSE(full_row(s, 0, kWhite)) << "the top edge moved up out of the window";
+    EXPECT_TRUE(ship_at_centre(s)) << "the ship flies on, at the centre";
+}
+
+TEST_F(WellfightWindow, EscapeEndsTheGameWithStatusZero) {
+    pause_for(1.0);
+    ASSERT_TRUE(game.running()) << "the game runs on by itself";
+    game.key(XK_Escape, true);
+    auto r = game.wait_exit(30);
+    game.key(XK_Escape, false);
+    ASSERT_TRUE(r) << "still running after Escape";
+    EXPECT_TRUE(r->exited) << "signal " << r->status;
+    EXPECT_EQ(r->status, 0);
+    EXPECT_EQ(game.stderr_text(), "");
+}
+
+TEST_F(WellfightWindow, TheCloseButtonEndsTheGameWithStatusZero) {
+    game.close_window();
+    auto r = game.wait_exit(30);
+    ASSERT_TRUE(r) << "still running after the close button";
+    EXPECT_TRUE(r->exited) << "signal " << r->status;
+    EXPECT_EQ(r->status, 0) << game.stderr_text();
+}
+
+// Left alone, the ship is lost in the same well at the same tick in every start, and the view
+// stays where it was: from then on two starts show the same wells and border pixel for pixel,
+// and the same enemies, which only move on a little between the two moments.
+TEST(WellfightStart, TwoStartsShowTheSameWorld) {
+    VirtualDisplay display;
+    Snapshot frames[2];
+    for (Snapshot &frame : frames) {
+        GameProcess game(kProgram, display.name());
+        ASSERT_TRUE(game.wait_for_window(kW, kH, 30));
+        pause_for(1.5);
+        frame = game.grab();
+    }
+    EXPECT_GE(frames[0].count(kYellow), 2000);
+    EXPECT_FALSE(enemy_colours(frames[0]).empty());
+    EXPECT_EQ(enemy_colours(frames[0]), enemy_colours(frames[1]));
+    EXPECT_LE(differing_pixels(frames[0], frames[1]), 400);
+}
+
+TEST(WellfightStart, WithoutADisplayItFailsWithOneLineAndNonZeroStatus) {
+    GameProcess game(kProgram, "");
+    auto r = game.wait_exit(30);
+    ASSERT_TRUE(r) << "still running without a display";
+    EXPECT_TRUE(r->exited) << "killed by signal " << r->status;
+    EXPECT_NE(r->status, 0);
+    const std::string err = game.stderr_text();
+    EXPECT_EQ(err.rfind("wellfight: ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.back(), '\n') << err;
+}
+
+} // namespace
