@@ -4,6 +4,7 @@
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -197,19 +198,43 @@ void GameProcess::close_window() {
 }
 
 Snapshot GameProcess::grab() {
-    XImage *img = XGetImage(dpy_, window_, 0, 0, width_, height_, AllPlanes, ZPixmap);
+    return grab(0, 0, width_, height_);
+}
+
+Snapshot GameProcess::grab(int x, int y, int w, int h) {
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
+    if (x1 <= x0 || y1 <= y0)
+        return Snapshot(0, 0, {});
+    const int gw = x1 - x0, gh = y1 - y0;
+    XImage *img = XGetImage(dpy_, window_, x0, y0, gw, gh, AllPlanes, ZPixmap);
     if (!img)
         throw std::runtime_error("XGetImage failed");
-    std::vector<uint32_t> rgb(static_cast<size_t>(width_) * height_);
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
-            unsigned long p = XGetPixel(img, x, y);
+    std::vector<uint32_t> rgb(static_cast<size_t>(gw) * gh);
+    const bool plain_32bit = img->bits_per_pixel == 32 && img->byte_order == LSBFirst &&
+                             img->red_mask == 0xff0000 && img->green_mask == 0xff00 &&
+                             img->blue_mask == 0xff;
+    for (int row = 0; row < gh; ++row) {
+        uint32_t *out = &rgb[static_cast<size_t>(row) * gw];
+        if (plain_32bit) {
+            // The common true-colour layout: blue, green, red and a spare byte per pixel.
+            const auto *line = reinterpret_cast<const unsigned char *>(img->data) +
+                               static_cast<size_t>(row) * img->bytes_per_line;
+            for (int col = 0; col < gw; ++col) {
+                const unsigned char *px = line + 4 * col;
+                out[col] = uint32_t(px[2]) << 16 | uint32_t(px[1]) << 8 | px[0];
+            }
+            continue;
+        }
+        for (int col = 0; col < gw; ++col) {
+            unsigned long p = XGetPixel(img, col, row);
             int r = channel(p, img->red_mask), g = channel(p, img->green_mask),
                 b = channel(p, img->blue_mask);
-            rgb[static_cast<size_t>(y) * width_ + x] = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+            out[col] = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
         }
+    }
     XDestroyImage(img);
-    return Snapshot(width_, height_, std::move(rgb));
+    return Snapshot(gw, gh, std::move(rgb));
 }
 
 std::optional<ExitResult> GameProcess::wait_exit(double timeout_s) {

@@ -69,6 +69,10 @@ class GameProcess {
     void close_window();
 
     Snapshot grab();
+    // The pixels of the window's rectangle of w × h at (x, y), clipped to the window; the
+    // snapshot's (0, 0) is the clipped rectangle's top-left corner. Small rectangles come back
+    // fast, for polling a spot often.
+    Snapshot grab(int x, int y, int w, int h);
 
     // Waits for the program to end; nullopt on time-out.
     std::optional<ExitResult> wait_exit(double timeout_s);
