@@ -3,8 +3,7 @@
 // into buffer and its main loop then copies buffer to the screen; here the tick is the seven
 // logic steps before the drawing, and the frame is the drawing and the copy.
 #include "game_bench.h"
-#include "ships.h"
-#include "shots.h"
+#include "tick.h"
 #include "view.h"
 #include "world.h"
 
@@ -97,17 +96,6 @@ int live_shots() {
         std::count_if(std::begin(buls), std::end(buls), [](const Bullet &b) { return b.alive; }));
 }
 
-// The tick's logic steps, in the game's order; the eighth, drawing, is the frame's.
-void logic_steps() {
-    player_input();
-    player_fire();
-    count_down_volley();
-    ship_pass();
-    rearm_volley();
-    bullet_pass();
-    update_camera();
-}
-
 // Drawing into buffer, then the main loop's copy of it to the screen.
 void frame() {
     draw_frame(buffer);
@@ -127,7 +115,7 @@ int main(int argc, char **argv) {
         if (!buffer)
             throw std::runtime_error("no memory for the off-screen bitmap");
     };
-    game.tick = logic_steps;
+    game.tick = advance_world; // the tick's drawing step is the frame's
     game.frame = frame;
     game.states = {{"start",
                     [] {

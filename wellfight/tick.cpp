@@ -7,7 +7,7 @@
 
 std::atomic<bool> window_closed{false};
 
-void run_tick() {
+void advance_world() {
     player_input();
     player_fire();
     count_down_volley();
@@ -15,6 +15,10 @@ void run_tick() {
     rearm_volley();
     bullet_pass();
     update_camera();
+}
+
+void run_tick() {
+    advance_world();
     draw_frame(buffer);
 }
 
