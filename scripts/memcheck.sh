@@ -25,6 +25,7 @@ MESSAGE_TIMEOUT_S=60   # time for lander's free fall to end in an outcome messag
 EXIT_TIMEOUT_S=180     # time for the game to end once Escape is pressed
 HOLD_S=0.3             # how long a key or button is held so that a polling game sees it
 OUTCOME_GRACE_S=0.8    # lander throws away keys pressed within 0.4 s of its message
+KEY_ANSWER_S=5         # time for lander to take a key off its outcome screen before another
 POLL_S=0.2             # pause between two looks at the window
 REPORT_ERRORS_MAX=20   # errors listed on a failure; the XML report has them all
 
@@ -62,20 +63,7 @@ cleanup() {
     if [ -n "$scratch" ]; then rm -rf "$scratch"; fi
 }
 
-# Starts a private Xvfb on a free display number and exports DISPLAY for this script alone.
-start_display() {
-    : >"$scratch/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$scratch/display" \
-        >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 200); do
-        [ -s "$scratch/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$scratch/display" ] || { echo "memcheck: Xvfb did not start" >&2; return 1; }
-    export DISPLAY=":$(cat "$scratch/display")"
-    unset XAUTHORITY
-}
+. "$repo/scripts/virtual_display.sh"
 
 game_running() { kill -0 "$game_pid" 2>/dev/null; }
 
@@ -165,16 +153,22 @@ play() {
                 echo "memcheck: lander showed no outcome message" >&2
                 return 1
             fi
-            sleep "$OUTCOME_GRACE_S"
-            hold_key space
-            # The next attempt's frames cover the message.
-            local deadline=$((SECONDS + FIRST_FRAME_TIMEOUT_S))
+            # The next attempt's frames cover the message. A slow game under valgrind on a busy
+            # machine may still be in its grace time when the key comes and throw it away, so
+            # the key is pressed again, as a player would, until the message goes.
+            local deadline=$((SECONDS + FIRST_FRAME_TIMEOUT_S)) pressed_at
             while [ "$(lander_message "$win")" -gt 0 ]; do
                 if [ $SECONDS -ge $deadline ]; then
                     echo "memcheck: lander's outcome screen did not take the key" >&2
                     return 1
                 fi
-                sleep "$POLL_S"
+                sleep "$OUTCOME_GRACE_S"
+                hold_key space
+                pressed_at=$SECONDS
+                while [ "$(lander_message "$win")" -gt 0 ] &&
+                    [ $((SECONDS - pressed_at)) -lt "$KEY_ANSWER_S" ]; do
+                    sleep "$POLL_S"
+                done
             done
             hold_key Right
             ;;

@@ -29,18 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts a private Xvfb on a free display number and sets DISPLAY to it.
-start_display() {
-    : >"$scratch/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$scratch/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$scratch/display" ] || { echo "screenshots: Xvfb did not start" >&2; exit 1; }
-    export DISPLAY=":$(cat "$scratch/display")"
-}
+. scripts/virtual_display.sh
 
 # Prints the id of the viewable top-level window of the given size, waiting for it to appear.
 wait_for_window() {
