@@ -11,6 +11,7 @@
 #include <exception>
 #include <map>
 #include <new>
+#include <stdexcept>
 
 namespace bench {
 
@@ -215,12 +216,18 @@ int run(int argc, char **argv, const Game &game) {
         setenv("DISPLAY", display.name().c_str(), 1);
         if (!open_mode(game))
             return EXIT_FAILURE;
-        game.start();
+        *game.offscreen = create_bitmap(SCREEN_W, SCREEN_H);
+        if (!*game.offscreen)
+            throw std::runtime_error("no memory for the off-screen frame");
+        clear_to_color(*game.offscreen, makecol(0, 0, 0));
         warm_up_window();
         register_runs(game);
         SummaryReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        game.finish();
+        if (game.finish)
+            game.finish();
+        destroy_bitmap(*game.offscreen);
+        *game.offscreen = nullptr;
         allegro_exit();
         print_summary(game, reporter);
     } catch (const std::exception &e) {

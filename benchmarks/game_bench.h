@@ -4,6 +4,8 @@
 // the game's costs against that baseline.
 #pragma once
 
+struct BITMAP;
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,13 +29,14 @@ struct Game {
     const char *name;
     int depth;         // bits per pixel; 0 for the desktop's
     int width, height; // pixels
-    // After the graphics mode is set: the game's own start-up, such as its off-screen frame.
-    std::function<void()> start;
+    // The game's off-screen frame: made black, of the screen's size, once the graphics mode is
+    // set, and given back before the library closes.
+    BITMAP **offscreen;
     // One logic tick, and one frame: drawing into the off-screen frame and the copy to the screen.
     std::function<void()> tick;
     std::function<void()> frame;
     std::vector<WorldState> states;
-    // Before the library closes: gives back the bitmaps the game holds.
+    // Before the library closes, when set: gives back what else the game holds.
     std::function<void()> finish;
 };
 

@@ -6,7 +6,6 @@
 
 #include <allegro.h>
 #include <cstdlib>
-#include <stdexcept>
 
 namespace {
 
@@ -52,20 +51,11 @@ int main(int argc, char **argv) {
     game.depth = kDepth_bits;
     game.width = kWidth_px;
     game.height = kHeight_px;
-    game.start = [] {
-        frame_bitmap = create_bitmap(SCREEN_W, SCREEN_H);
-        if (!frame_bitmap)
-            throw std::runtime_error("no memory for the back buffer");
-        clear_to_color(frame_bitmap, makecol(0, 0, 0));
-    };
+    game.offscreen = &frame_bitmap;
     game.tick = [] { tick(craft, lines); };
     game.frame = [] { draw_frame(frame_bitmap, craft, lines); };
     game.states = {{"start", build_start, {}, kTicksPerRefresh, in_the_air},
                    {"mid-flight", build_mid_flight, {}, kTicksPerRefresh, in_the_air}};
-    game.finish = [] {
-        destroy_bitmap(frame_bitmap);
-        frame_bitmap = nullptr;
-    };
     return bench::run(argc, argv, game);
 }
 END_OF_MAIN()

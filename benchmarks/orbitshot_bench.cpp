@@ -10,14 +10,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
 const int kWidth_px = 800, kHeight_px = 600;
 const unsigned kSeed = 1; // the same planets and target on every build
-const double kTickLength_s =
-    0.01; // 100 ticks a second, the game's rate when the display's is unknown
+// 100 ticks a second, the game's rate when the display's is unknown.
+const double kTickLength_s = 0.01;
 const int kShots = 50;
 // A shot starts at least this far outside every planet and the target, moving this fast: in a
 // stretch of ticks neither its speed nor the pull brings it within reach of them.
@@ -73,20 +72,12 @@ int main(int argc, char **argv) {
     game.depth = 0;
     game.width = kWidth_px;
     game.height = kHeight_px;
-    game.start = [] {
-        buffer = create_bitmap(SCREEN_W, SCREEN_H);
-        if (!buffer)
-            throw std::runtime_error("no memory for the off-screen frame");
-    };
+    game.offscreen = &buffer;
     game.tick = logicTick;
     game.frame = drawFrame;
     game.states = {{"start", build_start, {}, kTicksPerRefresh, shots_in_flight},
                    {"loaded", build_loaded, {}, kTicksPerRefresh, shots_in_flight}};
-    game.finish = [] {
-        clearWorld();
-        destroy_bitmap(buffer);
-        buffer = nullptr;
-    };
+    game.finish = clearWorld;
     return bench::run(argc, argv, game);
 }
 END_OF_MAIN()

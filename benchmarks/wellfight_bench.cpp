@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
-#include <stdexcept>
 
 namespace {
 
@@ -110,11 +109,7 @@ int main(int argc, char **argv) {
     game.depth = kDepth_bits;
     game.width = kWidth_px;
     game.height = kHeight_px;
-    game.start = [] {
-        buffer = create_bitmap(SCREEN_W, SCREEN_H);
-        if (!buffer)
-            throw std::runtime_error("no memory for the off-screen bitmap");
-    };
+    game.offscreen = &buffer;
     game.tick = advance_world; // the tick's drawing step is the frame's
     game.frame = frame;
     game.states = {{"start",
@@ -130,10 +125,6 @@ int main(int argc, char **argv) {
                         save_world();
                     },
                     restore_world, kTicksPerRefresh, live_shots}};
-    game.finish = [] {
-        destroy_bitmap(buffer);
-        buffer = nullptr;
-    };
     return bench::run(argc, argv, game);
 }
 END_OF_MAIN()
