@@ -125,6 +125,14 @@ void drainTicks() {
     }
 }
 
+void runPass() {
+    while (ticks == 0) {
+    }
+    drainTicks();
+    drawFrame();
+    rest(1);
+}
+
 void drawFrame() {
     clear_to_color(buffer, makecol(0, 0, 0));
     for (auto &thing : world)

@@ -40,3 +40,6 @@ void logicTick();
 // Runs every due tick, including those that come in meanwhile, and leaves ticks at 0.
 void drainTicks();
 void drawFrame();
+// One pass of the main loop: spins, without sleeping, until a tick is due, runs every due tick,
+// draws one frame and rests a millisecond.
+void runPass();

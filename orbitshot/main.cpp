@@ -4,7 +4,7 @@
 
 #include <allegro.h>
 #include <cstdio>
-#include <exception>
+#include <new>
 
 namespace {
 const int kWindowW = 800, kWindowH = 600; // pixels
@@ -66,13 +66,8 @@ int main() {
     int status = 0;
     try {
         setUpWorld();
-        while (!quitGame) {
-            while (ticks == 0) {
-            }
-            drainTicks();
-            drawFrame();
-            rest(1);
-        }
+        while (!quitGame)
+            runPass();
     } catch (const std::bad_alloc &) {
         std::fprintf(stderr, "orbitshot: out of memory\n");
         status = 1;

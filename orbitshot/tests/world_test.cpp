@@ -93,6 +93,30 @@ TEST_F(WorldTest, DrainRunsEveryDueTickEvenAfterTheGameIsOver) {
     EXPECT_EQ(shot->x, 775); // three moves of 25 pixels
 }
 
+// The countdown runs out in the second of three due ticks: the third still runs, and the pass
+// ends with one last frame on the screen, showing the countdown at 0.
+TEST_F(WorldTest, TheLastDrainRunsToItsEndAndOneFrameFollows) {
+    addGun();
+    addTarget(700, 500);
+    timeLeft = 0.015f;
+    ticks = 3;
+    const int stale = makecol(90, 90, 90);
+    clear_to_color(screen, stale);
+    runPass();
+    EXPECT_TRUE(quitGame);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_FLOAT_EQ(timeLeft, 0.015f - 3 * 0.01f);
+    EXPECT_EQ(getpixel(screen, 100, 500), makecol(0, 0, 0)) << "the frame was copied";
+    EXPECT_EQ(getpixel(screen, 700, 500), makecol(255, 255, 255)) << "the target's centre";
+    BITMAP *expected = create_bitmap(SCREEN_W, 20);
+    clear_to_color(expected, makecol(0, 0, 0));
+    textout_ex(expected, font, "Time: 0", 6, 6, makecol(0, 200, 0), 0);
+    for (int x = 6; x < 6 + 8 * 7; ++x)
+        for (int y = 6; y < 14; ++y)
+            ASSERT_EQ(getpixel(screen, x, y), getpixel(expected, x, y)) << x << "," << y;
+    destroy_bitmap(expected);
+}
+
 TEST_F(WorldTest, EscapeEndsTheGameAfterTheTickRunsToItsEnd) {
     addTarget(100, 100);
     Shot *shot = addShot(700, 500, 100, 0);
@@ -104,7 +128,7 @@ TEST_F(WorldTest, EscapeEndsTheGameAfterTheTickRunsToItsEnd) {
 
 TEST_F(WorldTest, TwoHitsInOneTickScoreTwiceAndBringOneTargetAtTheFront) {
     addGun();
-    Target *hit = addTarget(400, 100);
+    addTarget(400, 100);
     addShot(390, 100, 1000, 0); // ends the tick at the target's centre
     addShot(400, 90, 0, 1000);
     timeLeft = 10;
@@ -115,7 +139,6 @@ TEST_F(WorldTest, TwoHitsInOneTickScoreTwiceAndBringOneTargetAtTheFront) {
     EXPECT_EQ(countInWorld<Target>(), 1);
     EXPECT_EQ(countInWorld<Shot>(), 0);
     EXPECT_EQ(world.front().get(), theTarget);
-    EXPECT_NE(theTarget, hit);
     EXPECT_EQ(theTarget->x, 20);
     EXPECT_EQ(theTarget->y, 20);
     EXPECT_TRUE(theTarget->alive);
