@@ -22,7 +22,10 @@ void cross_edge(Ship &s, bool is_player, double &pos, double &vel, double inside
         return;
     }
     pos = inside;
-    vel = direction * std::fabs(std::trunc(vel));
+    const double whole = std::fabs(std::trunc(vel));
+    // A slow ship comes to rest: plain zero, not -0, so that it points along +x like any ship at
+    // rest.
+    vel = whole == 0 ? 0.0 : direction * whole;
 }
 
 // The four edges in turn, each on the position left by the tests before it.

@@ -48,6 +48,8 @@ TEST_F(ShipsTest, PlayerBouncesOffTheEdgesKeepingTheWholePartOfItsSpeed) {
         {"left, slow: rests at the wall", 0.5, 500, -0.6, 0, 0.1, 500, 0, 0},
         {"top", 500, 1, 0, -2.9, 500, 0.1, 0, 2},
         {"right", 1599, 500, 2.5, 0, 1599.9, 500, -2, 0},
+        {"right, slow: rests at the wall", 1599.5, 500, 0.6, 0, 1599.9, 500, 0, 0},
+        {"bottom, slow: rests at the wall", 500, 1199.5, 0, 0.8, 500, 1199.9, 0, 0},
         {"bottom", 500, 1199, 0, 1.5, 500, 1199.9, 0, -1},
         {"top-left corner", 1, 1, -2.5, -4.25, 0.1, 0.1, 2, 4},
         {"exactly on x = 0", 1, 500, -1, 0, 0, 500, -1, 0},
@@ -64,6 +66,9 @@ TEST_F(ShipsTest, PlayerBouncesOffTheEdgesKeepingTheWholePartOfItsSpeed) {
         EXPECT_DOUBLE_EQ(p.y, c.end_y) << c.what;
         EXPECT_EQ(p.vx, c.end_vx) << c.what;
         EXPECT_EQ(p.vy, c.end_vy) << c.what;
+        // A ship at rest against the wall points along +x, as at rest anywhere.
+        EXPECT_EQ(std::signbit(p.vx), std::signbit(c.end_vx)) << c.what;
+        EXPECT_EQ(std::signbit(p.vy), std::signbit(c.end_vy)) << c.what;
     }
 }
 
