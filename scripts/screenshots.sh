@@ -56,9 +56,12 @@ play_a_moment() {
         xdotool mousemove --window "$win" 180 470 mousedown 1 sleep 0.3
         ;;
     wellfight)
-        xdotool mousemove --window "$win" 560 220 keydown Right sleep 0.4 keyup Right
-        for _ in 1 2 3 4; do xdotool key --delay 120 space; done
-        sleep 0.5
+        # Left alone, the ship falls into the well beside its start within half a second:
+        # Down and Left at once carry it clear, firing on the way.
+        xdotool mousemove --window "$win" 560 220 keydown Down keydown Left
+        for _ in 1 2 3 4; do xdotool key --delay 100 space; done
+        xdotool keyup Down keyup Left
+        sleep 0.3
         ;;
     lander)
         xdotool keydown Up sleep 0.3
@@ -75,8 +78,9 @@ for g in "${games[@]}"; do
     "build/default/$g/$g" &
     game_pid=$!
     win=$(wait_for_window "$size")
-    sleep 0.5
-    xdotool windowfocus "$win"
+    # wellfight's first moments matter (see play_a_moment): it gets the keyboard at once.
+    [ "$g" = wellfight ] || sleep 0.5
+    xdotool windowfocus --sync "$win"
     play_a_moment "$g" "$win"
     import -window "$win" -define png:exclude-chunks=date,time "docs/screenshots/$g.png"
     xdotool mouseup 1 keyup Up key --delay 300 Escape
