@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <exception>
 #include <map>
-#include <new>
 #include <stdexcept>
 
 namespace bench {
@@ -46,13 +45,9 @@ void time_baseline(benchmark::State &st) {
 
 // The first copies to a new window are slow, as the window and its image are set up on the way:
 // they are made before any timing.
-void warm_up_window() {
-    BITMAP *bmp = create_bitmap(SCREEN_W, SCREEN_H);
-    if (!bmp)
-        throw std::bad_alloc();
+void warm_up_window(BITMAP *bmp) {
     for (int i = 0; i < kWarmUpCopies; ++i)
         clear_and_copy(bmp);
-    destroy_bitmap(bmp);
 }
 
 // Ticks from the built state, put back with the clock stopped after every stretch of ticks.
@@ -219,8 +214,7 @@ int run(int argc, char **argv, const Game &game) {
         *game.offscreen = create_bitmap(SCREEN_W, SCREEN_H);
         if (!*game.offscreen)
             throw std::runtime_error("no memory for the off-screen frame");
-        clear_to_color(*game.offscreen, makecol(0, 0, 0));
-        warm_up_window();
+        warm_up_window(*game.offscreen); // which leaves it black
         register_runs(game);
         SummaryReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
