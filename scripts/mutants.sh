@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Breaks a game on purpose, one small change at a time, and checks that its tests notice.
+#
+# Usage: scripts/mutants.sh GAME [NAME...]
+#   GAME is orbitshot, wellfight or lander; NAMEs pick mutants of GAME/tests/mutants.txt (all
+#   of them when none is named). Equivalent mutants are listed but not run.
+#
+# Each mutant is applied to a scratch copy of the source (never to this working tree), the
+# game and its tests are rebuilt there, and the game's test programs (tick-level, then end-to-end)
+# run until the first failure. A mutant is killed when a test fails and survives when all pass.
+# The run stops, naming the mutant, when one no longer applies or does not compile.
+#
+# MUTANTS_DIR=DIR keeps the scratch copy and its build in DIR between runs, so that a second
+# run rebuilds only what changed. The exit status is 0 when every mutant run was killed.
+#
+# Catalogue format (GAME/tests/mutants.txt): blocks separated by blank lines.
+#   ## NAME: what the change breaks, in one line
+#   file: PATH                   (from the project's root)
+#   equivalent: WHY              (optional: the change cannot be seen; it is not run)
+#   - old line                   (one or more; the lines must occur exactly once, in a row)
+#   + new line                   (zero or more; they replace the old lines)
+# Lines starting with "#" but not "##" are comments.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+game=${1:-}
+case "$game" in
+    orbitshot | wellfight | lander) shift ;;
+    *) echo "usage: $0 orbitshot|wellfight|lander [NAME...]" >&2; exit 2 ;;
+esac
+catalogue="$game/tests/mutants.txt"
+[ -f "$catalogue" ] || { echo "mutants: no catalogue $catalogue" >&2; exit 2; }
+
+# --- Reading the catalogue -----------------------------------------------------------------
+names=() whats=() files=() equivs=() olds=() news=()
+add_mutant() {
+    [ -n "$name" ] || return 0
+    [ -n "$file" ] || { echo "mutants: $name: no file:" >&2; exit 2; }
+    [ -n "$equiv" ] || [ "$has_old" = 1 ] || { echo "mutants: $name: no - line" >&2; exit 2; }
+    names+=("$name") whats+=("$what") files+=("$file") equivs+=("$equiv")
+    olds+=("$old") news+=("$new")
+}
+name='' what='' file='' equiv='' old='' new='' has_old=0 has_new=0
+while IFS= read -r line || [ -n "$line" ]; do
+    case "$line" in
+    '## '*)
+        add_mutant
+        line=${line#'## '}
+        name=${line%%:*} what=${line#*: } file='' equiv='' old='' new='' has_old=0 has_new=0
+        ;;
+    'file: '*) file=${line#file: } ;;
+    'equivalent: '*) equiv=${line#equivalent: } ;;
+    '- '* | '-')
+        line=${line#-}; line=${line# }
+        if [ "$has_old" = 1 ]; then old+=$'\n'"$line"; else old=$line has_old=1; fi
+        ;;
+    '+ '* | '+')
+        line=${line#+}; line=${line# }
+        if [ "$has_new" = 1 ]; then new+=$'\n'"$line"; else new=$line has_new=1; fi
+        ;;
+    '' | '#'*) ;;
+    *) echo "mutants: $catalogue: cannot read: $line" >&2; exit 2 ;;
+    esac
+done <"$catalogue"
+add_mutant
+
+wanted=("$@")
+picked=()
+for i in "${!names[@]}"; do
+    if [ ${#wanted[@]} -eq 0 ]; then
+        picked+=("$i")
+        continue
+    fi
+    for w in "${wanted[@]}"; do [ "$w" = "${names[$i]}" ] && picked+=("$i"); done
+done
+for w in "${wanted[@]}"; do
+    found=0
+    for i in "${!names[@]}"; do [ "$w" = "${names[$i]}" ] && found=1; done
+    [ "$found" = 1 ] || { echo "mutants: no mutant named $w in $catalogue" >&2; exit 2; }
+done
+
+# --- The scratch copy ----------------------------------------------------------------------
+if [ -n "${MUTANTS_DIR:-}" ]; then
+    work=$MUTANTS_DIR
+    mkdir -p "$work"
+else
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+fi
+src="$work/src" build="$work/build" logs="$work/logs"
+mkdir -p "$src" "$build" "$logs"
+
+# Copies the working tree's files into the scratch copy, touching only those that differ, so
+# that a kept build rebuilds no more than it must.
+sync_source() {
+    local f
+    while IFS= read -r f; do
+        [ -f "$f" ] || continue
+        if ! cmp -s "$f" "$src/$f"; then
+            mkdir -p "$(dirname "$src/$f")"
+            cp "$f" "$src/$f"
+        fi
+    done < <(git ls-files -co --exclude-standard)
+}
+
+build_game() {
+    make -C "$build/$game" -j"$(nproc)" >"$1" 2>&1
+}
+
+# Runs the game's test programs, the tick-level one first, each stopping at its first failure;
+# prints the failing tests' names. Every program starts the virtual displays it needs.
+run_tests() {
+    local log=$1 program
+    : >"$log"
+    for program in "${game}_logic_tests" "${game}_e2e_tests"; do
+        local status=0
+        timeout 900 "$build/$game/$program" --gtest_fail_fast --gtest_brief=1 >>"$log" 2>&1 ||
+            status=$?
+        [ "$status" -eq 0 ] && continue
+        grep -E '^\[  FAILED  \] [^ ]+\.' "$log" | sed -E 's/^\[  FAILED  \] //; s/ .*//' |
+            sort -u | paste -sd ' ' - | grep . || echo "$program (status $status)"
+        return 1
+    done
+}
+
+echo "== $game: building a scratch copy in $work"
+sync_source
+cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$logs/configure.log" 2>&1 ||
+    { echo "mutants: the scratch copy does not configure: $logs/configure.log" >&2; exit 1; }
+build_game "$logs/build.log" ||
+    { echo "mutants: the unchanged game does not build: $logs/build.log" >&2; exit 1; }
+echo "== $game: the unchanged game's tests"
+if ! failed=$(run_tests "$logs/baseline.log"); then
+    echo "mutants: the unchanged game fails its own tests ($failed): $logs/baseline.log" >&2
+    exit 1
+fi
+
+killed=0 survived=0 equivalent=0 survivors=()
+for i in "${picked[@]}"; do
+    n=${names[$i]} f=${files[$i]}
+    if [ -n "${equivs[$i]}" ]; then
+        printf '%-34s equivalent: %s\n' "$n" "${equivs[$i]}"
+        equivalent=$((equivalent + 1))
+        continue
+    fi
+    target="$src/$f"
+    [ -f "$target" ] || { echo "mutants: $n: no file $f" >&2; exit 1; }
+    original=$(cat "$target"; printf x)
+    original=${original%x}
+    old=${olds[$i]} new=${news[$i]}
+    without=${original//"$old"/}
+    count=$(((${#original} - ${#without}) / ${#old}))
+    if [ "$count" -ne 1 ]; then
+        echo "mutants: $n no longer applies: its old text occurs $count times in $f" >&2
+        exit 1
+    fi
+    printf '%s' "${original/"$old"/"$new"}" >"$target"
+    if ! build_game "$logs/$n.build.log"; then
+        printf '%s' "$original" >"$target"
+        echo "mutants: $n does not compile: $logs/$n.build.log" >&2
+        exit 1
+    fi
+    if failed=$(run_tests "$logs/$n.log"); then
+        printf '%-34s SURVIVED  %s\n' "$n" "${whats[$i]}"
+        survived=$((survived + 1))
+        survivors+=("$n")
+    else
+        printf '%-34s killed    by %s\n' "$n" "$failed"
+        killed=$((killed + 1))
+    fi
+    printf '%s' "$original" >"$target"
+done
+# Leaves a kept build as the unchanged game.
+build_game "$logs/build.log" || true
+
+echo "== $game: $((killed + survived + equivalent)) mutants: $killed killed, $survived survived, $equivalent equivalent"
+[ "$survived" -eq 0 ] || { echo "survived: ${survivors[*]}"; exit 1; }
