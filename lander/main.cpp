@@ -2,6 +2,7 @@
 #include "dude.h"
 #include "flight.h"
 #include "outcome.h"
+#include "session.h"
 
 #include <allegro.h>
 #include <cstdio>
@@ -14,6 +15,25 @@ const int kColourDepth_bits = 16;
 const int kWindowWidth_px = 640;
 const int kWindowHeight_px = 480;
 const int kTicksPerSecond = 30;
+
+const char kHelp[] =
+    "Turn and thrust a small round craft down between two walls onto the floor, slowly and\n"
+    "upright: at most 6 pixels a tick downwards, within about 45 degrees of straight up.\n"
+    "\n"
+    "Each attempt ends in a message. For 0.4 s after it every key, Escape too, is ignored;\n"
+    "then any key starts the next attempt. To quit, press Escape during a flight.\n"
+    "\n"
+    "Controls:\n"
+    "  Left / Right  turn the craft\n"
+    "  Up            fire the engine\n"
+    "  any key       after a message, start the next attempt\n"
+    "  Escape        quit\n"
+    "\n"
+    "Options:\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n";
+
+const desktop::Game kGame{"lander", "Lander", kHelp, window_icon};
 
 // Says on stderr why the game cannot start; the result is main's failure status.
 int fail(const char *what, const char *reason) {
@@ -31,15 +51,20 @@ void logic_timer() {
     logic_time += 1;
 }
 
-// The window's close button ends the game as Escape does.
+// The window's close button, and a signal to end, end the game as Escape does.
 void close_button() {
     window_closed = true;
 }
 
-int main() {
+int main(int argc, char **argv) {
+    const int answered = desktop::answer_options(kGame, argc, argv);
+    if (answered != desktop::kNoOption)
+        return answered;
+    desktop::prepare_window(kGame);
     if (allegro_init() != 0)
         return fail("cannot start the game library",
                     allegro_error[0] ? allegro_error : "no X display (is DISPLAY set?)");
+    desktop::join_desktop(kGame, close_button);
     set_color_depth(kColourDepth_bits);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, kWindowWidth_px, kWindowHeight_px, 0, 0) != 0)
         return fail("cannot open a 640x480 window");
@@ -61,7 +86,7 @@ int main() {
     for (;;) {
         if (key[KEY_ESC] || window_closed) {
             destroy_bitmap(buffer);
-            return 0;
+            return desktop::finish(0);
         }
         outcome ended = outcome::none;
         while (ended == outcome::none && logic_time > 0)

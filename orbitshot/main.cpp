@@ -1,21 +1,42 @@
 // The orbit shooter: start-up, the tick timer and the main loop.
 #include "game.h"
+#include "session.h"
 #include "timer_period.h"
 
 #include <allegro.h>
 #include <cstdio>
+#include <fcntl.h>
 #include <new>
+#include <unistd.h>
 
 namespace {
 const int kWindowW = 800, kWindowH = 600; // pixels
 const int kFallbackRate = 100;            // ticks per second when the display's rate is unknown
 const int kFallbackDepth = 32;            // bits per pixel when the desktop's depth is unknown
 
+const char kHelp[] =
+    "Curve your shots around four planets into the target before the time runs out.\n"
+    "\n"
+    "The countdown starts at 60 seconds; every hit on the target adds 15. The game ends,\n"
+    "and its window closes, when the time runs out.\n"
+    "\n"
+    "Controls:\n"
+    "  mouse                    aim the gun\n"
+    "  hold the left button     charge the shot (the red bar shows the charge)\n"
+    "  release the left button  fire, at a speed set by the charge\n"
+    "  Escape                   quit\n"
+    "\n"
+    "Options:\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n";
+
+const desktop::Game kGame{"orbitshot", "Orbitshot", kHelp, window_icon};
+
 void bumpTicks() {
     ++ticks;
 }
 
-// The window's close button ends the game as Escape does.
+// The window's close button, and a signal to end, end the game as Escape does.
 void closeButton() {
     windowClosed = true;
 }
@@ -27,14 +48,34 @@ bool fail(const char *what) {
     return false;
 }
 
+// The game plays no sound but opens the sound system all the same. Without a sound card, the
+// sound system's libraries complain on stderr; those lines say nothing to a player, so they are
+// kept off the terminal. No sound card is fine.
+void installSoundQuietly() {
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && nowhere >= 0)
+        dup2(nowhere, STDERR_FILENO);
+    install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr);
+    if (saved >= 0 && nowhere >= 0)
+        dup2(saved, STDERR_FILENO);
+    if (nowhere >= 0)
+        close(nowhere);
+    if (saved >= 0)
+        close(saved);
+}
+
 bool init() {
     initRandom();
+    desktop::prepare_window(kGame);
     if (allegro_init() != 0) {
         std::fprintf(stderr, "orbitshot: cannot start the game library: %s\n",
                      allegro_error[0] ? allegro_error
                                       : "no X display to open a window on (is DISPLAY set?)");
         return false;
     }
+    desktop::join_desktop(kGame, closeButton);
     const int depth = desktop_color_depth();
     set_color_depth(depth ? depth : kFallbackDepth);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, kWindowW, kWindowH, 0, 0) != 0)
@@ -45,7 +86,7 @@ bool init() {
         return fail("cannot install the mouse");
     if (install_timer() != 0)
         return fail("cannot install the timer");
-    install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr); // plays nothing: no sound card is fine
+    installSoundQuietly();
     const int rate = get_refresh_rate() ? get_refresh_rate() : kFallbackRate;
     dt = 1.0 / rate;
     timeBeginPeriod(1);
@@ -60,7 +101,10 @@ bool init() {
 }
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
+    const int answered = desktop::answer_options(kGame, argc, argv);
+    if (answered != desktop::kNoOption)
+        return answered;
     if (!init())
         return 1;
     int status = 0;
@@ -76,6 +120,6 @@ int main() {
     // The objects' pictures go back to the library while it is still there: its own exit
     // handler runs before the world's storage would be taken down.
     clearWorld();
-    return status;
+    return desktop::finish(status);
 }
 END_OF_MAIN()

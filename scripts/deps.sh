@@ -4,7 +4,8 @@
 # Usage: scripts/deps.sh build|test
 set -euo pipefail
 
-build_pkgs=(build-essential cmake pkg-config liballegro4-dev librsvg2-bin)
+build_pkgs=(build-essential cmake pkg-config liballegro4-dev libx11-dev libpng-dev
+            librsvg2-bin)
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool libx11-dev libxtst-dev
            valgrind desktop-file-utils appstream lintian dpkg-dev file imagemagick)
 

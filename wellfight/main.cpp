@@ -1,4 +1,5 @@
 // wellfight: a gravity-well dogfight. Start-up, the tick timer and the main loop.
+#include "session.h"
 #include "tick.h"
 #include "world.h"
 
@@ -11,11 +12,29 @@ const int WINDOW_W_PX = 800, WINDOW_H_PX = 600;
 const int COLOUR_DEPTH_BITS = 32;
 const int TICK_MS = 33;
 
+const char HELP[] =
+    "Fly a ship among sixteen gravity wells and push seven enemy ships out of the arena.\n"
+    "\n"
+    "Your ship starts beside a well and falls into it within half a second: steer away at\n"
+    "once. Every hit you take makes your ship heavier, so the wells pull it harder.\n"
+    "\n"
+    "Controls:\n"
+    "  arrow keys                speed the ship up in that direction\n"
+    "  mouse                     aim (the red ring)\n"
+    "  Space or the left button  fire towards the ring\n"
+    "  Escape                    quit\n"
+    "\n"
+    "Options:\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n";
+
+const desktop::Game GAME{"wellfight", "Wellfight", HELP, window_icon};
+
 void Inc_logic() {
     logic += 1;
 }
 
-// The window's close button ends the game as Escape does.
+// The window's close button, and a signal to end, end the game as Escape does.
 void close_button() {
     window_closed = true;
 }
@@ -29,9 +48,14 @@ int fail(const char *what, const char *fallback_reason = "unknown reason") {
 
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
+    const int answered = desktop::answer_options(GAME, argc, argv);
+    if (answered != desktop::kNoOption)
+        return answered;
+    desktop::prepare_window(GAME);
     if (allegro_init() != 0)
         return fail("cannot start the game library", "no X display (is DISPLAY set?)");
+    desktop::join_desktop(GAME, close_button);
     if (install_keyboard() != 0)
         return fail("cannot install the keyboard");
     if (install_timer() != 0)
@@ -53,6 +77,6 @@ int main() {
     camera_y = 0;
     while (run_pass()) {
     }
-    return 0;
+    return desktop::finish(0);
 }
 END_OF_MAIN()
