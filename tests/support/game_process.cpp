@@ -111,6 +111,12 @@ GameProcess::~GameProcess() {
         unlink(stderr_path_.c_str());
 }
 
+void GameProcess::disconnect() {
+    if (dpy_)
+        XCloseDisplay(dpy_);
+    dpy_ = nullptr;
+}
+
 bool GameProcess::running() {
     if (reaped_)
         return false;

@@ -80,6 +80,11 @@ class GameProcess {
     // All the program wrote on stderr so far.
     std::string stderr_text() const;
     pid_t pid() const { return pid_; }
+    // Closes this harness's own connection to the display, before the display is shut down
+    // under the game; input and grabs are over for this game then.
+    void disconnect();
+    // The game's top-level window, once wait_for_window has found it.
+    unsigned long window() const { return window_; }
 
   private:
     pid_t pid_ = -1;

@@ -16,6 +16,8 @@ class VirtualDisplay {
 
     // The X display name, e.g. ":12".
     const std::string &name() const { return name_; }
+    // Shuts the X server down, as when a desktop session ends under its programs.
+    void stop();
 
   private:
     pid_t pid_ = -1;

@@ -1,0 +1,338 @@
+// Each real game program as a desktop session and a terminal meet it: the options it answers
+// without a window, how it ends on a termination signal or when its display or window goes away,
+// what its window tells a desktop about it, and a quiet stderr in a normal game.
+#include "game_process.h"
+#include "virtual_display.h"
+#include "window_properties.h"
+
+#include <X11/keysym.h>
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using testsupport::GameProcess;
+using testsupport::pause_for;
+using testsupport::Rgb;
+using testsupport::VirtualDisplay;
+
+namespace {
+
+const double kExitDeadline_s = 10.0;    // generous: a busy machine only makes it slower
+const double kFrameDeadline_s = 20.0;   // from the window to the first frame drawn in it
+const double kOutcomeDeadline_s = 30.0; // lander's free fall to its first outcome message
+const int kTriesPerSignal = 3;          // the ways out used to be races: each is tried again
+const int kIconSize_px = 48;            // the largest window icon, listed first
+const Rgb kBlack{0, 0, 0}, kOutcomeRed{255, 0, 0};
+
+struct Game {
+    const char *name;
+    const char *program;
+    int width, height;
+};
+
+const Game kGames[] = {
+    {"orbitshot", ORBITSHOT_PROGRAM, 800, 600},
+    {"wellfight", WELLFIGHT_PROGRAM, 800, 600},
+    {"lander", LANDER_PROGRAM, 640, 480},
+};
+const Game &kLander = kGames[2];
+
+void PrintTo(const Game &game, std::ostream *out) {
+    *out << game.name;
+}
+
+std::string game_name(const testing::TestParamInfo<Game> &info) {
+    return info.param.name;
+}
+
+std::string desktop_entry(const Game &game) {
+    return std::string(DESKTOP_ENTRY_DIR) + "/io.github.arcadetrio." + game.name + ".desktop";
+}
+
+// A game in a real window on a display of its own, past its first frame.
+struct RunningGame {
+    explicit RunningGame(const Game &g) : game(g), process(g.program, display.name()) {}
+
+    // Waits for the window and for its first frame (anything but black): by then the game is
+    // in its main loop, polling its input.
+    bool start() {
+        if (!process.wait_for_window(game.width, game.height, kFrameDeadline_s, 0.0))
+            return false;
+        return wait_for([&] { return process.grab().count(kBlack) < game.width * game.height; });
+    }
+    // The lander's outcome message in red across the middle of the window.
+    bool wait_for_outcome() {
+        return wait_for(
+            [&] { return process.grab(0, game.height / 2, game.width, 8).count(kOutcomeRed) > 0; },
+            kOutcomeDeadline_s);
+    }
+    template <class Seen> bool wait_for(Seen seen, double deadline_s = kFrameDeadline_s) {
+        for (double waited = 0; waited < deadline_s && process.running(); waited += 0.05) {
+            if (seen())
+                return true;
+            pause_for(0.05);
+        }
+        return false;
+    }
+
+    Game game;
+    VirtualDisplay display;
+    GameProcess process;
+};
+
+// Expects the program to have been ended by the signal itself, as a shell reports it.
+void expect_ended_by(GameProcess &process, int sig) {
+    auto result = process.wait_exit(kExitDeadline_s);
+    ASSERT_TRUE(result.has_value()) << "still running after signal " << sig;
+    EXPECT_FALSE(result->exited) << "exited with status " << result->status;
+    EXPECT_EQ(result->status, sig);
+    EXPECT_EQ(process.stderr_text(), "");
+}
+
+// Expects status 1 and one line on stderr that names the game.
+void expect_one_line_and_failure(GameProcess &process, const Game &game) {
+    auto result = process.wait_exit(kExitDeadline_s);
+    ASSERT_TRUE(result.has_value()) << "still running";
+    EXPECT_TRUE(result->exited) << "killed by signal " << result->status;
+    EXPECT_EQ(result->status, 1);
+    const std::string text = process.stderr_text();
+    EXPECT_EQ(text.rfind(std::string(game.name) + ": ", 0), 0u) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+}
+
+// ---- Options, answered without a display --------------------------------------------------
+
+struct Output {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs the program without DISPLAY; stdout is closed first when asked.
+Output run_without_display(const Game &game, const std::vector<std::string> &args,
+                           bool close_stdout = false) {
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        if (close_stdout)
+            close(STDOUT_FILENO);
+        unsetenv("DISPLAY");
+        std::vector<char *> argv{const_cast<char *>(game.program)};
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(game.program, argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    Output run;
+    for (auto [fd, text] : {std::pair{out[0], &run.out}, std::pair{err[0], &run.err}}) {
+        char buf[4096];
+        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+            text->append(buf, static_cast<size_t>(n));
+        close(fd);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+class Options : public testing::TestWithParam<Game> {};
+
+TEST_P(Options, HelpTellsTheControlsAndTheOptions) {
+    const Game game = GetParam();
+    const Output run = run_without_display(game, {"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind("Usage: " + std::string(game.name) + " ", 0), 0u) << run.out;
+    for (const char *word : {"--help", "--version", "Escape"})
+        EXPECT_NE(run.out.find(word), std::string::npos) << word << " missing from:\n" << run.out;
+}
+
+TEST_P(Options, VersionIsTheProjects) {
+    const Game game = GetParam();
+    const Output run = run_without_display(game, {"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, std::string(game.name) + " (arcade-trio) " + PROJECT_VERSION + "\n");
+}
+
+TEST_P(Options, AnswerThatCannotBeWrittenIsAFailure) {
+    const Game game = GetParam();
+    for (const char *option : {"--help", "--version"}) {
+        const Output run = run_without_display(game, {option}, true);
+        EXPECT_EQ(run.status, 1) << option;
+        EXPECT_EQ(run.err.rfind(std::string(game.name) + ": ", 0), 0u) << option << ": " << run.err;
+    }
+}
+
+// Any other argument is no option: the game goes on to start, and here finds no display.
+TEST_P(Options, OtherArgumentsStartTheGame) {
+    const Game game = GetParam();
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"-h"}, {"--helpme"}, {"help"}, {"--", "x"}}) {
+        const Output run = run_without_display(game, args);
+        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_EQ(run.out, "") << args[0];
+        EXPECT_NE(run.err.find("no X display"), std::string::npos) << args[0] << ": " << run.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, Options, testing::ValuesIn(kGames), game_name);
+
+// ---- Signals --------------------------------------------------------------------------------
+
+struct SignalCase {
+    Game game;
+    int sig;
+};
+
+void PrintTo(const SignalCase &c, std::ostream *out) {
+    *out << c.game.name << " " << strsignal(c.sig);
+}
+
+std::vector<SignalCase> signal_cases() {
+    std::vector<SignalCase> cases;
+    for (const Game &game : kGames)
+        for (int sig : {SIGINT, SIGTERM, SIGHUP})
+            cases.push_back({game, sig});
+    return cases;
+}
+
+std::string signal_name(int sig) {
+    return sig == SIGINT ? "INT" : sig == SIGTERM ? "TERM" : sig == SIGHUP ? "HUP" : "other";
+}
+
+std::string signal_case_name(const testing::TestParamInfo<SignalCase> &info) {
+    return std::string(info.param.game.name) + "_" + signal_name(info.param.sig);
+}
+
+class EndingSignal : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(EndingSignal, EndsTheGameAndThenTheProcessBySignal) {
+    const SignalCase c = GetParam();
+    for (int attempt = 0; attempt < kTriesPerSignal; ++attempt) {
+        SCOPED_TRACE("try " + std::to_string(attempt + 1));
+        RunningGame running(c.game);
+        ASSERT_TRUE(running.start()) << running.process.stderr_text();
+        kill(running.process.pid(), c.sig);
+        expect_ended_by(running.process, c.sig);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, EndingSignal, testing::ValuesIn(signal_cases()), signal_case_name);
+
+class LanderOutcomeSignal : public testing::TestWithParam<int> {};
+
+TEST_P(LanderOutcomeSignal, EndsTheLanderFromAnOutcomeMessage) {
+    const int sig = GetParam();
+    RunningGame running(kLander);
+    ASSERT_TRUE(running.start()) << running.process.stderr_text();
+    ASSERT_TRUE(running.wait_for_outcome()) << "no outcome message";
+    kill(running.process.pid(), sig);
+    expect_ended_by(running.process, sig);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, LanderOutcomeSignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int> &info) {
+                             return signal_name(info.param);
+                         });
+
+// ---- The display and the window going away -------------------------------------------------
+
+class LostDesktop : public testing::TestWithParam<Game> {};
+
+TEST_P(LostDesktop, XServerGoneEndsTheGameWithOneLine) {
+    RunningGame running(GetParam());
+    ASSERT_TRUE(running.start()) << running.process.stderr_text();
+    running.process.disconnect();
+    running.display.stop();
+    expect_one_line_and_failure(running.process, running.game);
+}
+
+void destroy_window(RunningGame &running) {
+    testsupport::destroy_window(running.display.name(), running.process.window());
+}
+
+TEST_P(LostDesktop, WindowDestroyedFromOutsideEndsTheGameWithOneLine) {
+    RunningGame running(GetParam());
+    ASSERT_TRUE(running.start()) << running.process.stderr_text();
+    destroy_window(running);
+    expect_one_line_and_failure(running.process, running.game);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, LostDesktop, testing::ValuesIn(kGames), game_name);
+
+// An outcome message draws nothing more while it waits for a key.
+TEST(LostDesktopLander, WindowDestroyedUnderAnOutcomeMessage) {
+    RunningGame running(kLander);
+    ASSERT_TRUE(running.start()) << running.process.stderr_text();
+    ASSERT_TRUE(running.wait_for_outcome()) << "no outcome message";
+    destroy_window(running);
+    expect_one_line_and_failure(running.process, running.game);
+}
+
+TEST(LostDesktopLander, XServerGoneUnderAnOutcomeMessage) {
+    RunningGame running(kLander);
+    ASSERT_TRUE(running.start()) << running.process.stderr_text();
+    ASSERT_TRUE(running.wait_for_outcome()) << "no outcome message";
+    running.process.disconnect();
+    running.display.stop();
+    expect_one_line_and_failure(running.process, running.game);
+}
+
+// ---- What the window tells the desktop, and a quiet normal game ----------------------------
+
+class Window : public testing::TestWithParam<Game> {};
+
+TEST_P(Window, CarriesItsTitleClassAndIcon) {
+    const Game game = GetParam();
+    RunningGame running(game);
+    ASSERT_TRUE(running.start()) << running.process.stderr_text();
+    const auto props =
+        testsupport::read_window_properties(running.display.name(), running.process.window());
+    EXPECT_EQ(props.title, testsupport::desktop_entry_value(desktop_entry(game), "Name"));
+    EXPECT_EQ(props.instance_name, game.name);
+    EXPECT_EQ(props.class_name,
+              testsupport::desktop_entry_value(desktop_entry(game), "StartupWMClass"));
+    EXPECT_TRUE(props.icon_pixmap);
+    ASSERT_GE(props.icon.size(), 2u + kIconSize_px * kIconSize_px);
+    EXPECT_EQ(props.icon[0], unsigned(kIconSize_px));
+    EXPECT_EQ(props.icon[1], unsigned(kIconSize_px));
+    const auto opaque =
+        std::count_if(props.icon.begin() + 2, props.icon.begin() + 2 + kIconSize_px * kIconSize_px,
+                      [](unsigned long argb) { return argb >> 24 == 0xff; });
+    EXPECT_GT(opaque, kIconSize_px * kIconSize_px / 2) << "the icon is mostly clear";
+}
+
+TEST_P(Window, NormalGameWritesNothingOnStderr) {
+    const Game game = GetParam();
+    RunningGame running(game);
+    ASSERT_TRUE(running.start()) << running.process.stderr_text();
+    running.process.focus();
+    auto result = running.process.wait_exit(0.0);
+    for (int tries = 0; tries < 5 && !result; ++tries) {
+        running.process.tap_key(XK_Escape);
+        result = running.process.wait_exit(kExitDeadline_s / 5);
+    }
+    ASSERT_TRUE(result.has_value()) << "still running after Escape";
+    EXPECT_TRUE(result->exited);
+    EXPECT_EQ(result->status, 0);
+    EXPECT_EQ(running.process.stderr_text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, Window, testing::ValuesIn(kGames), game_name);
+
+} // namespace
