@@ -101,9 +101,12 @@ TEST_P(Memcheck, PlaysAndQuitsWithoutAMemoryError) {
     std::cout << g.name << ": " << error_summary(log) << " (report " << log_path << ")\n";
     ASSERT_TRUE(result) << g.name << " still runs after Escape";
     EXPECT_TRUE(result->exited) << "killed by signal " << result->status;
-    EXPECT_NE(result->status, kErrorStatus) << "valgrind reports errors:\n" << log;
+    if (result->status == kErrorStatus) {
+        ADD_FAILURE() << "valgrind reports errors:\n" << log;
+        return;
+    }
     EXPECT_EQ(result->status, 0) << game.stderr_text();
-    if (HasFailure() && result->status != kErrorStatus)
+    if (HasFailure())
         std::cout << log;
 }
 
