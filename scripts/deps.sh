@@ -6,8 +6,8 @@ set -euo pipefail
 
 build_pkgs=(build-essential cmake pkg-config liballegro4-dev libx11-dev libpng-dev
             librsvg2-bin)
-test_pkgs=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool libx11-dev libxtst-dev
-           valgrind desktop-file-utils appstream lintian dpkg-dev file imagemagick)
+test_pkgs=(libgtest-dev libbenchmark-dev xvfb libxtst-dev valgrind desktop-file-utils appstream
+           lintian dpkg-dev file)
 
 case "${1:-build}" in
     build) wanted=("${build_pkgs[@]}") ;;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "game_process.h"
+#include "lander/tests/play.h"
 #include "virtual_display.h"
 
 #include <X11/keysym.h>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -49,16 +51,12 @@ class Lander : public ::testing::Test {
     void SetUp() override {
         display = std::make_unique<testsupport::VirtualDisplay>();
         game = std::make_unique<GameProcess>(LANDER_PROGRAM, display->name());
-        ASSERT_TRUE(game->wait_for_window(640, 480)) << game->stderr_text();
-        game->focus();
-        // The window opens before the keyboard is installed; the first frame comes after it.
-        ASSERT_TRUE(wait_for(instruction_shown)) << "no frame drawn";
+        std::optional<Snapshot> first = lander_play::start(*game);
+        ASSERT_TRUE(first) << "no frame drawn " << game->stderr_text();
+        shot = *first;
     }
 
-    static bool instruction_shown(const Snapshot &s) {
-        return count_if(s, is_green, 20, 20, 20 + 8 * 49, 28) > 200;
-    }
-    static bool message_shown(const Snapshot &s) { return red_in_message_line(s) > 50; }
+    static bool message_shown(const Snapshot &s) { return lander_play::message_shown(s); }
 
     // Grabs the window until the picture passes the test; the snapshot that passed is kept.
     bool wait_for(bool (*test)(const Snapshot &), double timeout_s = 15) {

@@ -1,4 +1,5 @@
 #include "game_process.h"
+#include "orbitshot/tests/play.h"
 #include "virtual_display.h"
 
 #include <X11/keysym.h>
@@ -6,6 +7,7 @@
 
 #include <memory>
 
+using orbitshot_play::kTimeText;
 using testsupport::GameProcess;
 using testsupport::pause_for;
 using testsupport::Rgb;
@@ -15,7 +17,7 @@ using testsupport::VirtualDisplay;
 namespace {
 
 const Rgb kPlanet{0, 0, 200}, kPlanetLight{20, 20, 230}, kWhite{255, 255, 255};
-const Rgb kRed{255, 0, 0}, kYellow{255, 255, 0}, kShotGlow{255, 255, 127}, kTimeText{0, 200, 0};
+const Rgb kRed{255, 0, 0}, kYellow{255, 255, 0}, kShotGlow{255, 255, 127};
 
 // A game in a real window on a display of its own, shown and ready for input.
 struct RunningGame {
@@ -23,18 +25,7 @@ struct RunningGame {
     GameProcess game{ORBITSHOT_PROGRAM, display.name()};
 
     // Waits for the window and for the first frame with the countdown on it.
-    bool start() {
-        if (!game.wait_for_window(800, 600))
-            return false;
-        for (int i = 0; i < 200; ++i) {
-            if (game.grab().count(kTimeText, 0, 0, 100, 20) > 0) {
-                game.focus();
-                return true;
-            }
-            pause_for(0.05);
-        }
-        return false;
-    }
+    bool start() { return orbitshot_play::start(game); }
     Snapshot grab() { return game.grab(); }
 };
 

@@ -69,7 +69,18 @@ void Snapshot::save_ppm(const std::string &path) const {
     }
 }
 
-GameProcess::GameProcess(const std::string &program, const std::string &display_name) {
+GameProcess::GameProcess(const std::string &program, const std::string &display_name)
+    : GameProcess(program, display_name, Launch{}) {}
+
+GameProcess::GameProcess(const std::string &program, const std::string &display_name,
+                         const Launch &launch)
+    : slowness_(launch.slowness) {
+    std::vector<std::string> args = launch.launcher;
+    args.push_back(program);
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     char path[] = "/tmp/game-stderr-XXXXXX";
     int fd = mkstemp(path);
     if (fd < 0)
@@ -89,7 +100,11 @@ GameProcess::GameProcess(const std::string &program, const std::string &display_
             unsetenv("DISPLAY");
         else
             setenv("DISPLAY", display_name.c_str(), 1);
-        execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
+        // A launcher is looked for on the PATH; a program alone is run from the path given.
+        if (launch.launcher.empty())
+            execv(argv[0], argv.data());
+        else
+            execvp(argv[0], argv.data());
         _exit(127);
     }
     close(fd);
@@ -134,7 +149,7 @@ bool GameProcess::running() {
 bool GameProcess::wait_for_window(int width, int height, double timeout_s, double settle_s) {
     if (!dpy_)
         return false;
-    const double end = now_s() + timeout_s;
+    const double end = now_s() + stretched(timeout_s);
     while (now_s() < end && running()) {
         Window root = DefaultRootWindow(dpy_), parent, *children = nullptr;
         unsigned int n = 0;
@@ -155,7 +170,7 @@ bool GameProcess::wait_for_window(int width, int height, double timeout_s, doubl
         }
         if (window_) {
             // The window shows before the game's input handling has caught up with it.
-            pause_for(settle_s);
+            pause_for(stretched(settle_s));
             return true;
         }
         pause_for(kPollSeconds);
@@ -246,7 +261,7 @@ Snapshot GameProcess::grab(int x, int y, int w, int h) {
 std::optional<ExitResult> GameProcess::wait_exit(double timeout_s) {
     const double start = now_s();
     while (running()) {
-        if (now_s() - start > timeout_s)
+        if (now_s() - start > stretched(timeout_s))
             return std::nullopt;
         pause_for(kPollSeconds / 4);
     }

@@ -38,6 +38,14 @@ class Snapshot {
     std::vector<uint32_t> rgb_;
 };
 
+// How a program is started: under a launcher or not, and how much slower than usual it may be.
+struct Launch {
+    // The command put before the program's path, e.g. valgrind and its options; empty for none.
+    std::vector<std::string> launcher;
+    // Stretches every wait for the program: under valgrind it starts and runs many times slower.
+    double slowness = 1.0;
+};
+
 struct ExitResult {
     bool exited = false;  // left by itself (not killed by a signal)
     int status = -1;      // exit status when exited, signal number otherwise
@@ -48,6 +56,8 @@ class GameProcess {
   public:
     // Starts the program with DISPLAY set to display_name, or without DISPLAY when it is empty.
     GameProcess(const std::string &program, const std::string &display_name);
+    // Starts it as launch says: after the launcher's command, with every wait stretched.
+    GameProcess(const std::string &program, const std::string &display_name, const Launch &launch);
     ~GameProcess();
     GameProcess(const GameProcess &) = delete;
     GameProcess &operator=(const GameProcess &) = delete;
@@ -85,9 +95,12 @@ class GameProcess {
     void disconnect();
     // The game's top-level window, once wait_for_window has found it.
     unsigned long window() const { return window_; }
+    // The given wait, stretched by the slowness the program was started with.
+    double stretched(double seconds) const { return seconds * slowness_; }
 
   private:
     pid_t pid_ = -1;
+    double slowness_ = 1.0;
     bool reaped_ = false;
     ExitResult result_;
     std::string stderr_path_;

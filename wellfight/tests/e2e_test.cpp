@@ -4,6 +4,7 @@
 
 #include "game_process.h"
 #include "virtual_display.h"
+#include "wellfight/tests/play.h"
 
 #include <X11/keysym.h>
 #include <algorithm>
@@ -24,10 +25,9 @@ const int kW = 800, kH = 600;
 const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kYellow{255, 255, 0}, kWhite{255, 255, 255},
     kBlack{0, 0, 0};
 
-// Left alone, the player's ship falls into a well next to it about half a second after the
-// start, so the tests of the first moments look and steer right after the window shows.
-const double kQuickSettle = 0.05;
-const double kUsualSettle = 0.3;
+using wellfight_play::steer_clear;
+const double kQuickSettle = wellfight_play::kQuickSettle_s;
+const double kUsualSettle = wellfight_play::kUsualSettle_s;
 
 bool is_enemy_colour(Rgb c) {
     return c.r >= 128 && c.g >= 128 && c.b >= 128 && !(c == kWhite);
@@ -83,8 +83,7 @@ class WellfightWindow : public ::testing::Test {
   protected:
     explicit WellfightWindow(double settle_s = kUsualSettle) : settle_s(settle_s) {}
     void SetUp() override {
-        ASSERT_TRUE(game.wait_for_window(kW, kH, 30, settle_s)) << game.stderr_text();
-        game.focus();
+        ASSERT_TRUE(wellfight_play::start(game, settle_s)) << game.stderr_text();
     }
     void TearDown() override {
         if (HasFailure() && game.running())
@@ -106,12 +105,10 @@ class WellfightFirstMoments : public WellfightWindow {
 // Steering off at once (Down and Left) keeps the ship clear of the well beside its start, so
 // that the test does not race the ship's fall.
 TEST_F(WellfightFirstMoments, FirstFramesShowThePlayerAtTheCentreTheBorderAndTheWells) {
-    game.key(XK_Down, true);
-    game.key(XK_Left, true);
+    steer_clear(game, true);
     Snapshot s = grab_until(
         game, [](const Snapshot &f) { return ship_at_centre(f) && f.count(kYellow) > 0; }, 5);
-    game.key(XK_Down, false);
-    game.key(XK_Left, false);
+    steer_clear(game, false);
     EXPECT_TRUE(ship_at_centre(s)) << "the red ship at (400, 300)";
     int border_lines = 0;
     for (int y = 0; y < kH; ++y)
@@ -172,8 +169,7 @@ TEST_F(WellfightWindow, SpaceAndTheLeftButtonFireGreenShotsTowardsThePointer) {
 // Down and Left at once pull the ship clear of the nearby well and carry it towards the
 // arena's bottom-left: the view follows, and the arena's left edge moves into the window.
 TEST_F(WellfightFirstMoments, ArrowKeysMoveTheView) {
-    game.key(XK_Down, true);
-    game.key(XK_Left, true);
+    steer_clear(game, true);
     auto left_edge = [](const Snapshot &f) {
         for (int x = 10; x < 400; ++x)
             if (full_column(f, x, kWhite))
@@ -182,8 +178,7 @@ TEST_F(WellfightFirstMoments, ArrowKeysMoveTheView) {
     };
     Snapshot s = grab_until(
         game, [&](const Snapshot &f) { return left_edge(f) >= 10; }, 10);
-    game.key(XK_Down, false);
-    game.key(XK_Left, false);
+    steer_clear(game, false);
     EXPECT_GE(left_edge(s), 10) << "the left edge line, first at column 0, moved right";
     EXPECT_FALSE(full_row(s, 0, kWhite)) << "the top edge moved up out of the window";
     EXPECT_TRUE(ship_at_centre(s)) << "the ship flies on, at the centre";
