@@ -2,6 +2,7 @@
 // without a window, how it ends on a termination signal or when its display or window goes away,
 // what its window tells a desktop about it, and a quiet stderr in a normal game.
 #include "game_process.h"
+#include "steps.h"
 #include "virtual_display.h"
 #include "window_properties.h"
 
@@ -20,6 +21,7 @@
 using testsupport::GameProcess;
 using testsupport::pause_for;
 using testsupport::Rgb;
+using testsupport::Snapshot;
 using testsupport::VirtualDisplay;
 
 namespace {
@@ -65,21 +67,18 @@ struct RunningGame {
     bool start() {
         if (!process.wait_for_window(game.width, game.height, kFrameDeadline_s, 0.0))
             return false;
-        return wait_for([&] { return process.grab().count(kBlack) < game.width * game.height; });
+        return testsupport::wait_for_picture(
+                   process,
+                   [](const Snapshot &s) { return s.count(kBlack) < s.width() * s.height(); },
+                   kFrameDeadline_s)
+            .has_value();
     }
     // The lander's outcome message in red across the middle of the window.
     bool wait_for_outcome() {
-        return wait_for(
-            [&] { return process.grab(0, game.height / 2, game.width, 8).count(kOutcomeRed) > 0; },
-            kOutcomeDeadline_s);
-    }
-    template <class Seen> bool wait_for(Seen seen, double deadline_s = kFrameDeadline_s) {
-        for (double waited = 0; waited < deadline_s && process.running(); waited += 0.05) {
-            if (seen())
-                return true;
-            pause_for(0.05);
-        }
-        return false;
+        return testsupport::wait_for_picture(
+                   process, [](const Snapshot &s) { return s.count(kOutcomeRed) > 0; },
+                   kOutcomeDeadline_s, {0, game.height / 2, game.width, 8})
+            .has_value();
     }
 
     Game game;
@@ -322,11 +321,7 @@ TEST_P(Window, NormalGameWritesNothingOnStderr) {
     RunningGame running(game);
     ASSERT_TRUE(running.start()) << running.process.stderr_text();
     running.process.focus();
-    auto result = running.process.wait_exit(0.0);
-    for (int tries = 0; tries < 5 && !result; ++tries) {
-        running.process.tap_key(XK_Escape);
-        result = running.process.wait_exit(kExitDeadline_s / 5);
-    }
+    const auto result = testsupport::quit_with_escape(running.process, kExitDeadline_s);
     ASSERT_TRUE(result.has_value()) << "still running after Escape";
     EXPECT_TRUE(result->exited);
     EXPECT_EQ(result->status, 0);
