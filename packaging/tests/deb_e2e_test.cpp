@@ -1,7 +1,9 @@
 // The games as the Debian package ships them: each program, unpacked from the package and started
-// by its desktop entry's command, opens its window on a private X display and leaves with Escape.
+// by its desktop entry's command, opens its window on a private X display, carries the window
+// class its desktop entry names, and leaves with Escape.
 #include "game_process.h"
 #include "virtual_display.h"
+#include "window_properties.h"
 
 #include <X11/keysym.h>
 #include <fstream>
@@ -36,16 +38,6 @@ bool is_packaged(const std::string &name) {
     return false;
 }
 
-// The value of the first "key=" line of a desktop entry, or "" when there is none.
-std::string desktop_value(const std::string &path, const std::string &key) {
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key + "=", 0) == 0)
-            return line.substr(key.size() + 1);
-    return "";
-}
-
 // Waits until the game has drawn its first frame (anything but a black window), so that it is
 // polling its input by then.
 bool wait_for_first_frame(testsupport::GameProcess &process, const PackagedGame &game) {
@@ -68,7 +60,7 @@ TEST_P(PackagedProgram, StartsFromItsDesktopEntryAndLeavesWithEscape) {
     const std::string root = PACKAGE_ROOT;
     const std::string entry =
         root + "/usr/share/applications/io.github.arcadetrio." + game.name + ".desktop";
-    const std::string command = desktop_value(entry, "Exec");
+    const std::string command = testsupport::desktop_entry_value(entry, "Exec");
     ASSERT_EQ(command, game.name) << "in " << entry;
     // The command is looked up on PATH, where the package puts the program.
     const std::string program = root + "/" + PACKAGE_PROGRAM_DIR + "/" + command;
@@ -78,6 +70,11 @@ TEST_P(PackagedProgram, StartsFromItsDesktopEntryAndLeavesWithEscape) {
     testsupport::GameProcess process(program, display.name());
     ASSERT_TRUE(process.wait_for_window(game.width, game.height)) << process.stderr_text();
     ASSERT_TRUE(wait_for_first_frame(process, game)) << "nothing drawn; " << process.stderr_text();
+    // Docks and task bars tie the window to its desktop entry by the window's class.
+    const std::string window_class =
+        testsupport::read_window_properties(display.name(), process.window()).class_name;
+    EXPECT_EQ(window_class, testsupport::desktop_entry_value(entry, "StartupWMClass"));
+    EXPECT_FALSE(window_class.empty());
     process.focus();
     process.tap_key(XK_Escape);
     auto result = process.wait_exit(20.0);
