@@ -88,7 +88,7 @@ check_game_files() {
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$man" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "$g: man reports problems in its page: $warnings"
     local heading
-    for heading in NAME SYNOPSIS DESCRIPTION CONTROLS 'HOW IT ENDS' 'EXIT STATUS'; do
+    for heading in NAME SYNOPSIS DESCRIPTION OPTIONS CONTROLS 'HOW IT ENDS' 'EXIT STATUS'; do
         zcat "$man" | grep -q "^\.SH $heading\$" || fail "$g: the man page has no $heading section"
     done
 }
