@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building (and, with "test", testing) needs.
-# Only what is missing is installed; the package lists are refreshed once, first.
-# Usage: scripts/deps.sh build|test
+# Installs the Debian packages that building needs; with "package", also what making the Debian
+# package needs, and with "test", also what testing needs. Only what is missing is installed; the
+# package lists are refreshed once, first.
+# Usage: scripts/deps.sh build|package|test
 set -euo pipefail
 
 build_pkgs=(build-essential cmake pkg-config liballegro4-dev libx11-dev libpng-dev
             librsvg2-bin)
+package_pkgs=(dpkg-dev file)
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb libxtst-dev valgrind desktop-file-utils appstream
-           lintian dpkg-dev file)
+           lintian)
 
 case "${1:-build}" in
     build) wanted=("${build_pkgs[@]}") ;;
-    test) wanted=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
-    *) echo "usage: $0 build|test" >&2; exit 2 ;;
+    package) wanted=("${build_pkgs[@]}" "${package_pkgs[@]}") ;;
+    test) wanted=("${build_pkgs[@]}" "${package_pkgs[@]}" "${test_pkgs[@]}") ;;
+    *) echo "usage: $0 build|package|test" >&2; exit 2 ;;
 esac
 
 missing=()
