@@ -43,7 +43,7 @@ TEST_F(WorldTest, TheTickPaceFollowsTheDisplaysRateOrAHundredWithoutOne) {
 
 TEST_F(WorldTest, SetUpBuildsPlanetsTargetAndGunInOrder) {
     // Four planets (x, y, radius each), then one target candidate (x, y).
-    script({0, 0, 0, 32767, 32767, 30, 16384, 16384, 5, 8192, 24576, 31, 32767, 0});
+    script({0, 0, 0, 32767, 0, 30, 16384, 16384, 5, 8192, 24576, 31, 0, 32767});
     ticks = 7; // counted while the game started up: dropped
     quitGame = true;
     setUpWorld();
@@ -66,11 +66,11 @@ TEST_F(WorldTest, SetUpBuildsPlanetsTargetAndGunInOrder) {
     EXPECT_EQ(planets[0]->x, 0);
     EXPECT_EQ(planets[0]->radius, 30);
     EXPECT_EQ(planets[1]->x, 800);
-    EXPECT_EQ(planets[1]->y, 600);
+    EXPECT_EQ(planets[1]->y, 0);
     EXPECT_EQ(planets[1]->radius, 60);
     EXPECT_EQ(planets[3]->radius, 30);
-    EXPECT_EQ(theTarget->x, 780);
-    EXPECT_EQ(theTarget->y, 20);
+    EXPECT_EQ(theTarget->x, 20);
+    EXPECT_EQ(theTarget->y, 580);
     EXPECT_EQ(theTarget->radius, 10);
 }
 
