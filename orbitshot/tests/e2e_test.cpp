@@ -4,6 +4,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 using testsupport::GameProcess;
@@ -16,11 +17,14 @@ namespace {
 
 const Rgb kPlanet{0, 0, 200}, kPlanetLight{20, 20, 230}, kWhite{255, 255, 255};
 const Rgb kRed{255, 0, 0}, kYellow{255, 255, 0}, kShotGlow{255, 255, 127}, kTimeText{0, 200, 0};
-const double kDeadline_s = 15; // how long a check waits for what it looks for
+// How long a check waits for what it looks for, by the clock. Several checks in a row on one game
+// stay well within the minute that a game lasts.
+const std::chrono::seconds kDeadline{10};
 const double kPollEvery_s = 0.02;
 const int kGunX = 400, kGunY = 300;
 // The charge bar's row, 20 pixels above the gun, and the columns it can reach at full charge.
 const int kBarY = 280, kBarLeft = 375, kBarRight = 425;
+const int kBarSeen = 5; // red pixels: a charge of 40 or more
 
 // A game in a real window on a display of its own, shown and ready for input.
 struct RunningGame {
@@ -41,7 +45,8 @@ struct RunningGame {
     // they never do before the deadline. The frame is copied to the window and the countdown
     // written over it one after the other, so any single grab may fall between the two.
     template <class Test> bool waitFor(int x, int y, int w, int h, Test test) {
-        for (double waited = 0; waited < kDeadline_s; waited += kPollEvery_s) {
+        const auto end = std::chrono::steady_clock::now() + kDeadline;
+        while (std::chrono::steady_clock::now() < end) {
             if (test(game.grab(x, y, w, h)))
                 return true;
             if (!game.running())
@@ -57,7 +62,8 @@ struct RunningGame {
     // it, with a last step of a pixel: the library may take a lone jump of the pointer, the
     // first after start-up, as a move from somewhere else.
     bool aimAt(int px, int py, int bx, int by) {
-        for (double waited = 0; waited < kDeadline_s; waited += kPollEvery_s) {
+        const auto end = std::chrono::steady_clock::now() + kDeadline;
+        while (std::chrono::steady_clock::now() < end) {
             game.move_pointer(px - 1, py);
             game.move_pointer(px, py);
             if (game.grab(bx, by, 1, 1).at(0, 0) == kWhite)
@@ -115,12 +121,16 @@ TEST(OrbitshotEndToEnd, HoldingChargesTheBarAndReleasingFiresAShot) {
         ASSERT_TRUE(run.aimAt(700, 300, kGunX + 10, kGunY))
             << "the gun does not aim at the pointer";
         const int redBefore = run.barRed(); // a target may stand there
+        // Let go as soon as the bar shows: a slow shot stays long in the field to be seen.
         run.game.button(1, true);
-        EXPECT_TRUE(run.waitFor(kBarLeft, kBarY, kBarRight - kBarLeft + 1, 1,
-                                [&](const Snapshot &s) { return s.count(kRed) >= redBefore + 30; }))
-            << "no charge bar above the gun";
+        const bool charged =
+            run.waitFor(kBarLeft, kBarY, kBarRight - kBarLeft + 1, 1,
+                        [&](const Snapshot &s) { return s.count(kRed) >= redBefore + kBarSeen; });
         run.game.button(1, false);
+        ASSERT_TRUE(charged) << "no charge bar above the gun";
         seen = run.waitFor([](const Snapshot &s) { return s.count(kShotGlow) > 0; });
+        if (!seen)
+            continue;
         EXPECT_TRUE(run.waitFor(kBarLeft, kBarY, kBarRight - kBarLeft + 1, 1,
                                 [&](const Snapshot &s) { return s.count(kRed) <= redBefore; }))
             << "the bar stays after the release";
@@ -138,7 +148,7 @@ TEST(OrbitshotEndToEnd, EscapeOrTheCloseButtonEndsTheGameWithStatusZero) {
             run.game.close_window();
         else
             run.game.key(XK_Escape, true);
-        auto result = run.game.wait_exit(kDeadline_s);
+        auto result = run.game.wait_exit(kDeadline.count());
         if (!closeButton)
             run.game.key(XK_Escape, false);
         ASSERT_TRUE(result.has_value()) << "still running; close button: " << closeButton;
