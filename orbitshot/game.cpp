@@ -18,6 +18,7 @@ const int kTargetRadius = 10;   // pixels
 const int kRandomSpan = 32768;  // values the random source gives: 0..32767
 const double kRandomTop = 32767.0;
 const int kTextX = 6, kTextY = 6; // pixels
+const int kFallbackRate = 100;    // ticks per second when the display's rate is unknown
 
 // The platform's rand() narrowed to 0..32767; its range may be wider (2^31 on Linux), and it is
 // a multiple of 32768 there, so every value stays equally likely.
@@ -49,6 +50,11 @@ int randomInt(int a, int b) {
 float randomFloat(float a, float b) {
     const double r = randomDraw();
     return static_cast<float>(a + r / kRandomTop * (static_cast<double>(b) - a));
+}
+
+TickTiming tickTiming(int refreshRate) {
+    const int rate = refreshRate ? refreshRate : kFallbackRate;
+    return {rate, 1.0 / rate, BPS_TO_TIMER(rate)};
 }
 
 std::unique_ptr<Target> placeTarget() {

@@ -29,6 +29,15 @@ void initRandom();
 int randomInt(int a, int b);
 float randomFloat(float a, float b);
 
+// The pace of the logic, chosen at start-up from the display's refresh rate.
+struct TickTiming {
+    int rate;    // ticks per second
+    double dt;   // seconds per tick
+    long period; // the tick timer's period, in the library's timer units
+};
+// The display's refresh rate, or 100 ticks a second when the library reports none (0).
+TickTiming tickTiming(int refreshRate);
+
 // Four planets, the first target and the gun, with a fresh 60-second countdown.
 void setUpWorld();
 // Takes every object out of play, as before setUpWorld.

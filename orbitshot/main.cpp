@@ -11,7 +11,6 @@
 
 namespace {
 const int kWindowW = 800, kWindowH = 600; // pixels
-const int kFallbackRate = 100;            // ticks per second when the display's rate is unknown
 const int kFallbackDepth = 32;            // bits per pixel when the desktop's depth is unknown
 
 const char kHelp[] =
@@ -87,10 +86,10 @@ bool init() {
     if (install_timer() != 0)
         return fail("cannot install the timer");
     installSoundQuietly();
-    const int rate = get_refresh_rate() ? get_refresh_rate() : kFallbackRate;
-    dt = 1.0 / rate;
+    const TickTiming timing = tickTiming(get_refresh_rate());
+    dt = timing.dt;
     timeBeginPeriod(1);
-    if (install_int_ex(bumpTicks, BPS_TO_TIMER(rate)) != 0)
+    if (install_int_ex(bumpTicks, timing.period) != 0)
         return fail("cannot start the tick timer");
     buffer = create_bitmap(SCREEN_W, SCREEN_H);
     if (!buffer)

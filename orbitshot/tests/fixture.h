@@ -26,6 +26,7 @@ class Field : public ::testing::Test {
         dt = kDt;
         timeLeft = 60;
         quitGame = false;
+        windowClosed = false;
         ticks = 0;
         testsupport::release_all_input();
         clearScript();
@@ -34,6 +35,7 @@ class Field : public ::testing::Test {
     void TearDown() override {
         clearWorld();
         randomDraw = savedDraw;
+        windowClosed = false;
         testsupport::release_all_input();
     }
 

@@ -55,6 +55,7 @@ TEST_F(GunTest, ChargeStopsAtFiveHundred) {
     mouse_b = 0;
     gun->update();
     ASSERT_EQ(countInWorld<Shot>(), 1);
+    ASSERT_NE(lastShot(), nullptr);
     EXPECT_FLOAT_EQ(lastShot()->vx, 500);
     EXPECT_NEAR(lastShot()->vy, 0, 1e-4);
 }

@@ -73,6 +73,36 @@ TEST_F(PictureTest, BarrelPointsAtThePointer) {
     }
 }
 
+// The unturned picture (pointer straight to the right) along the row and the column through the
+// gun's centre at (400, 300), on a grey field that must show through outside the rim.
+TEST_F(PictureTest, GunIsAYellowDiscWithABlackRimAndAnOutlinedWhiteBarrel) {
+    Gun *gun = addGun();
+    const int field = rgb(90, 90, 90), black = rgb(0, 0, 0), yellow = rgb(255, 255, 0);
+    const int white = rgb(255, 255, 255);
+    struct Span {
+        int from, to; // offsets from the centre, inclusive
+        int colour;
+    };
+    // Along the row: the rim (radius 14 and 13), the disc, the barrel's outline from the centre
+    // and the white barrel from 2 to 14 pixels out; the outline's last column at 15.
+    const Span row[] = {{-17, -15, field}, {-14, -13, black}, {-12, -1, yellow}, {0, 1, black},
+                        {2, 14, white},    {15, 15, black},   {16, 17, field}};
+    // Along the column, across the barrel: its outline is 9 pixels high, rows -4 to 4.
+    const Span column[] = {{-17, -15, field}, {-14, -13, black}, {-12, -5, yellow}, {-4, 4, black},
+                           {5, 12, yellow},   {13, 14, black},   {15, 17, field}};
+    clear_to_color(buffer, field);
+    mouse_x = 700;
+    mouse_y = 300;
+    gun->update();
+    gun->draw();
+    for (const Span &s : row)
+        for (int d = s.from; d <= s.to; ++d)
+            EXPECT_EQ(at(400 + d, 300), s.colour) << "row, offset " << d;
+    for (const Span &s : column)
+        for (int d = s.from; d <= s.to; ++d)
+            EXPECT_EQ(at(400, 300 + d), s.colour) << "column, offset " << d;
+}
+
 TEST_F(PictureTest, ChargeBarSpansPowerOverTwentyEachSideWhilePowerIsAboveZero) {
     Gun *gun = addGun();
     gun->update();
@@ -121,12 +151,17 @@ TEST_F(PictureTest, FrameDrawsInListOrderSoTheFrontLiesUnderneath) {
     EXPECT_EQ(at(291, 291), rgb(0, 0, 0)); // the target's black corner covers the planet
 }
 
+// The text stands on its own black background, over a planet that lies under it.
 TEST_F(PictureTest, TimeIsWrittenOnTheScreenAfterTheCopyInWholeSeconds) {
     addTarget(700, 500);
+    addPlanet(40, 10, 40);
     struct {
         float time;
         const char *text;
-    } cases[] = {{59.99f, "Time: 59"}, {0.9f, "Time: 0"}, {75.0f, "Time: 75"}};
+    } cases[] = {{59.99f, "Time: 59"},
+                 {0.9f, "Time: 0"},
+                 {-0.5f, "Time: 0"}, // the last frame of a game that ran out
+                 {75.0f, "Time: 75"}};
     BITMAP *expected = create_bitmap(SCREEN_W, 20);
     for (const auto &c : cases) {
         timeLeft = c.time;
@@ -138,7 +173,11 @@ TEST_F(PictureTest, TimeIsWrittenOnTheScreenAfterTheCopyInWholeSeconds) {
             for (int x = 6; x < 6 + width; ++x)
                 ASSERT_EQ(getpixel(screen, x, y), getpixel(expected, x, y))
                     << c.text << " at " << x << "," << y;
-        EXPECT_EQ(getpixel(buffer, 6 + 1, 6 + 1), rgb(0, 0, 0)) << "text kept off the frame";
+        int green = 0;
+        for (int y = 6; y < 14; ++y)
+            for (int x = 6; x < 6 + width; ++x)
+                green += at(x, y) == makecol(0, 200, 0);
+        EXPECT_EQ(green, 0) << "text kept off the off-screen frame";
     }
     destroy_bitmap(expected);
 }

@@ -39,14 +39,28 @@ TEST_F(ShotTest, EnteringAPlanetKillsOnlyInTheNextUpdate) {
     EXPECT_FALSE(shot->alive);
 }
 
+struct AgeCase {
+    float life; // before an update of a quarter second
+    bool alive;
+};
+
 TEST_F(ShotTest, DiesOfAgeWhenLifeFallsBelowZero) {
-    addTarget(50, 550);
-    Shot *shot = addShot(700, 100, 0, 0);
-    shot->life = 0.015f;
-    shot->update();
-    EXPECT_TRUE(shot->alive);
-    shot->update();
-    EXPECT_FALSE(shot->alive);
+    const AgeCase cases[] = {
+        {0.5f, true},
+        {0.25f, true}, // exactly zero left: it flies one more tick
+        {0.125f, false},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        addTarget(50, 550);
+        Shot *shot = addShot(700, 100, 0, 0);
+        dt = 0.25;
+        shot->life = c.life;
+        shot->update();
+        EXPECT_EQ(shot->life, c.life - 0.25f);
+        EXPECT_EQ(shot->alive, c.alive) << "with " << c.life << " s to live";
+        TearDown();
+    }
 }
 
 struct HitCase {

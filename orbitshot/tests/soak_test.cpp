@@ -38,6 +38,9 @@ const float kFieldW_px = 800, kFieldH_px = 600;
 const float kTargetMargin_px = 20;
 const float kGunX_px = 400, kGunY_px = 300;
 const float kHitBonus_s = 15.0f;
+// A target's centre may lie on a planet's rim, not inside it; the game works the distance out
+// in single precision, so a centre a hair's breadth inside the rim may pass for on it.
+const double kRimSlack_px = 0.001;
 // A shot needs a tick of pressing and a tick of letting go, so the gun fires at most every other
 // tick; a little more covers the rounding of a shot's last moments.
 const size_t kMostShots = static_cast<size_t>(kShotLifetime_s / kTick_s) / 2 + 2;
@@ -171,6 +174,10 @@ bool finite(float v) {
     return std::isfinite(v);
 }
 
+double distance(const Thing *a, const Thing *b) {
+    return std::hypot(static_cast<double>(a->x) - b->x, static_cast<double>(a->y) - b->y);
+}
+
 bool inField(float x, float y) {
     return x >= kTargetMargin_px && x <= kFieldW_px - kTargetMargin_px && y >= kTargetMargin_px &&
            y <= kFieldH_px - kTargetMargin_px;
@@ -187,7 +194,7 @@ bool inField(float x, float y) {
         return AssertionFailure() << "the target stands at " << theTarget->x << "," << theTarget->y
                                   << ", outside the field";
     for (int i = 0; i < kPlanets; ++i)
-        if (planets[i]->inside(theTarget->x, theTarget->y))
+        if (distance(theTarget, planets[i]) < planets[i]->radius - kRimSlack_px)
             return AssertionFailure() << "the target at " << theTarget->x << "," << theTarget->y
                                       << " has its centre in planet " << i;
     if (!finite(gun->angle) || !(gun->power >= 0 && gun->power <= kMaxPower_px_per_s))

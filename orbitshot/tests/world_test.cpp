@@ -1,33 +1,76 @@
 #include "fixture.h"
 
+#include <chrono>
 #include <iterator>
+#include <string>
+#include <thread>
 
 using WorldTest = Field;
 
+namespace {
+// Writes down when the passes reach it: 'u' for each update, 'd' for each draw.
+class Probe : public Thing {
+  public:
+    explicit Probe(std::string &log) : log_(log) {}
+    void update() override { log_ += 'u'; }
+    void draw() override { log_ += 'd'; }
+
+  private:
+    std::string &log_;
+};
+} // namespace
+
+struct TimingCase {
+    int refreshRate; // as the display reports it; 0 for none
+    int rate;
+    double dt;
+    long period; // 1193181 / rate, in whole timer units
+};
+
+TEST_F(WorldTest, TheTickPaceFollowsTheDisplaysRateOrAHundredWithoutOne) {
+    const TimingCase cases[] = {
+        {0, 100, 0.01, 11931},
+        {60, 60, 1.0 / 60, 19886},
+        {75, 75, 1.0 / 75, 15909},
+    };
+    for (const auto &c : cases) {
+        const TickTiming timing = tickTiming(c.refreshRate);
+        EXPECT_EQ(timing.rate, c.rate) << "display at " << c.refreshRate;
+        EXPECT_EQ(timing.dt, c.dt) << "display at " << c.refreshRate;
+        EXPECT_EQ(timing.period, c.period) << "display at " << c.refreshRate;
+    }
+}
+
 TEST_F(WorldTest, SetUpBuildsPlanetsTargetAndGunInOrder) {
     // Four planets (x, y, radius each), then one target candidate (x, y).
-    script({0, 0, 0, 32767, 32767, 30, 16384, 16384, 5, 8192, 24576, 31, 32767, 0});
+    script({0, 0, 0, 32767, 0, 30, 16384, 16384, 5, 8192, 24576, 31, 0, 32767});
+    ticks = 7; // counted while the game started up: dropped
+    quitGame = true;
     setUpWorld();
     EXPECT_EQ(drawsLeft(), 0u);
     ASSERT_EQ(world.size(), 6u);
     EXPECT_EQ(planetCount, 4);
     EXPECT_EQ(timeLeft, 60.0f);
     EXPECT_FALSE(quitGame);
+    EXPECT_EQ(ticks, 0);
 
     auto it = world.begin();
     for (int i = 0; i < 4; ++i, ++it)
         EXPECT_EQ(it->get(), planets[i]) << "planet " << i;
     EXPECT_EQ(it->get(), theTarget);
-    EXPECT_NE(dynamic_cast<Gun *>(std::next(it)->get()), nullptr);
+    const Gun *gun = dynamic_cast<Gun *>(std::next(it)->get());
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(gun->x, 400);
+    EXPECT_EQ(gun->y, 300);
 
     EXPECT_EQ(planets[0]->x, 0);
     EXPECT_EQ(planets[0]->radius, 30);
     EXPECT_EQ(planets[1]->x, 800);
-    EXPECT_EQ(planets[1]->y, 600);
+    EXPECT_EQ(planets[1]->y, 0);
     EXPECT_EQ(planets[1]->radius, 60);
     EXPECT_EQ(planets[3]->radius, 30);
-    EXPECT_EQ(theTarget->x, 780);
-    EXPECT_EQ(theTarget->y, 20);
+    EXPECT_EQ(theTarget->x, 20);
+    EXPECT_EQ(theTarget->y, 580);
     EXPECT_EQ(theTarget->radius, 10);
 }
 
@@ -93,21 +136,74 @@ TEST_F(WorldTest, DrainRunsEveryDueTickEvenAfterTheGameIsOver) {
     EXPECT_EQ(shot->x, 775); // three moves of 25 pixels
 }
 
+struct PassCase {
+    const char *what;
+    int due; // ticks due when the pass begins
+    float timeLeft;
+    bool escape, closeButton;
+    const char *log; // the probe's updates and draws
+    bool over;
+};
+
+// A pass runs every due tick, whatever ends the game meanwhile, and then draws one frame.
+TEST_F(WorldTest, APassRunsEveryDueTickThenDrawsOneFrame) {
+    const PassCase cases[] = {
+        {"three ticks due", 3, 60, false, false, "uuud", false},
+        {"the time runs out in the second tick", 3, 0.015f, false, false, "uuud", true},
+        {"Escape held", 2, 60, true, false, "uud", true},
+        {"the close button", 2, 60, false, true, "uud", true},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        std::string log;
+        addTarget(700, 500);
+        add(std::make_unique<Probe>(log));
+        timeLeft = c.timeLeft;
+        key[KEY_ESC] = c.escape;
+        windowClosed = c.closeButton;
+        ticks = c.due;
+        runPass();
+        EXPECT_EQ(log, c.log) << c.what;
+        EXPECT_EQ(quitGame, c.over) << c.what;
+        EXPECT_EQ(ticks, 0) << c.what;
+        TearDown();
+    }
+}
+
+// Without a due tick a pass draws nothing: it waits until the timer brings one.
+TEST_F(WorldTest, APassWaitsForATickBeforeItDraws) {
+    std::string log;
+    addTarget(700, 500);
+    add(std::make_unique<Probe>(log));
+    std::thread timer([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ++ticks;
+    });
+    runPass();
+    timer.join();
+    EXPECT_EQ(log, "ud");
+}
+
 // The countdown runs out in the second of three due ticks: the third still runs, and the pass
-// ends with one last frame on the screen, showing the countdown at 0.
+// ends with one last frame on the screen, showing the world after the third tick and the
+// countdown at 0.
 TEST_F(WorldTest, TheLastDrainRunsToItsEndAndOneFrameFollows) {
     addGun();
     addTarget(700, 500);
+    addShot(100, 400, 1000, 0); // 10 pixels a tick
     timeLeft = 0.015f;
     ticks = 3;
     const int stale = makecol(90, 90, 90);
     clear_to_color(screen, stale);
+    clear_to_color(buffer, stale);
     runPass();
     EXPECT_TRUE(quitGame);
     EXPECT_EQ(ticks, 0);
     EXPECT_FLOAT_EQ(timeLeft, 0.015f - 3 * 0.01f);
-    EXPECT_EQ(getpixel(screen, 100, 500), makecol(0, 0, 0)) << "the frame was copied";
+    EXPECT_EQ(getpixel(screen, 100, 500), makecol(0, 0, 0)) << "the frame was cleared and copied";
     EXPECT_EQ(getpixel(screen, 700, 500), makecol(255, 255, 255)) << "the target's centre";
+    EXPECT_EQ(getpixel(screen, 130, 400), makecol(255, 255, 255)) << "the shot after three ticks";
+    EXPECT_EQ(getpixel(screen, 120, 400), makecol(0, 0, 0)) << "nothing of the shot before";
     BITMAP *expected = create_bitmap(SCREEN_W, 20);
     clear_to_color(expected, makecol(0, 0, 0));
     textout_ex(expected, font, "Time: 0", 6, 6, makecol(0, 200, 0), 0);
@@ -117,13 +213,29 @@ TEST_F(WorldTest, TheLastDrainRunsToItsEndAndOneFrameFollows) {
     destroy_bitmap(expected);
 }
 
-TEST_F(WorldTest, EscapeEndsTheGameAfterTheTickRunsToItsEnd) {
-    addTarget(100, 100);
-    Shot *shot = addShot(700, 500, 100, 0);
-    key[KEY_ESC] = 1;
-    logicTick();
-    EXPECT_TRUE(quitGame);
-    EXPECT_EQ(shot->x, 701);
+struct QuitCase {
+    const char *what;
+    bool escape, closeButton;
+    bool over;
+};
+
+TEST_F(WorldTest, EscapeOrTheCloseButtonEndsTheGameAfterTheTickRunsToItsEnd) {
+    const QuitCase cases[] = {
+        {"nothing", false, false, false},
+        {"Escape held", true, false, true},
+        {"the close button", false, true, true},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        addTarget(100, 100);
+        Shot *shot = addShot(700, 500, 100, 0);
+        key[KEY_ESC] = c.escape;
+        windowClosed = c.closeButton;
+        logicTick();
+        EXPECT_EQ(quitGame, c.over) << c.what;
+        EXPECT_EQ(shot->x, 701) << c.what;
+        TearDown();
+    }
 }
 
 TEST_F(WorldTest, TwoHitsInOneTickScoreTwiceAndBringOneTargetAtTheFront) {
