@@ -283,6 +283,31 @@ TEST_F(Frame, ShowsInstructionCraftFloorAndWallsThenClearsTheBuffer) {
     destroy_bitmap(buffer);
 }
 
+TEST_F(Frame, TheCraftIsDrawnOverTheInstruction) {
+    BITMAP *buffer = create_bitmap(640, 480);
+    clear_to_color(buffer, makecol(0, 0, 0));
+    craft.x = 100;
+    craft.y = 24; // the hull crosses the instruction's letters
+    draw_frame(buffer, craft, lines);
+    const int white = makecol(255, 255, 255), green = makecol(0, 255, 0);
+    BITMAP *hull = create_bitmap(640, 480), *letters = create_bitmap(640, 480);
+    clear_to_color(hull, makecol(0, 0, 0));
+    clear_to_color(letters, makecol(0, 0, 0));
+    craft.draw(hull);
+    draw_text_reference(letters, "Try to land your spaceship facing up, and gently!", 20, 20,
+                        green);
+    int crossings = 0;
+    for (int y = 10; y < 40; ++y)
+        for (int x = 85; x < 116; ++x)
+            if (getpixel(hull, x, y) == white) {
+                crossings += getpixel(letters, x, y) == green;
+                EXPECT_EQ(getpixel(screen, x, y), white) << "hull at " << x << "," << y;
+            }
+    EXPECT_GT(crossings, 0) << "the hull should cross the letters";
+    for (BITMAP *b : {buffer, hull, letters})
+        destroy_bitmap(b);
+}
+
 // One pass of the main loop, as the game runs it, with the window read back after it.
 class Pass : public Flight {
   protected:
