@@ -30,15 +30,17 @@ class AnsweringPlayer {
     double seconds_on_screen() const {
         return std::chrono::duration<double>(returned_at_ - start_).count();
     }
-    // Whether the early key went into the buffer while the screen still had to ignore it.
-    bool early_key_inside_the_wait() const { return early_sent_ - start_ <= kWait; }
+    // Whether the early key went into the buffer well before the screen's wait could be over.
+    bool early_key_inside_the_wait() const { return early_sent_ - start_ <= kSurelyInsideTheWait; }
     // Whether the screen returned only after the first late key was pressed.
     bool returned_after_a_late_key() const { return late_pressed_ && returned_at_ > first_late_; }
     // Whether the message was on the screen when the screen took the early key away.
     bool message_up_when_the_early_key_went() const { return message_up_; }
 
   private:
-    static constexpr std::chrono::milliseconds kWait{400};
+    // The screen's wait is 400 ms from a moment after the player's start; keys sent by this time
+    // surely fall inside it, whatever the rounding of the library's sleep.
+    static constexpr std::chrono::milliseconds kSurelyInsideTheWait{300};
     static constexpr std::chrono::milliseconds kEarlyKeyAt{100};
     static constexpr std::chrono::milliseconds kLateKeysFrom{600};
     static constexpr std::chrono::milliseconds kLateKeyEvery{20};
