@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -46,7 +47,8 @@ int red_anywhere(const Snapshot &s) {
 }
 
 // A free fall takes 55 ticks of 1/30 s from the start of the attempt to its outcome; the timer
-// cannot run ahead of the clock, only fall behind it on a busy machine.
+// cannot run ahead of the clock, only fall behind it on a busy machine. An attempt starts after
+// the key that answered the last outcome.
 const double kFreeFall_s = 55.0 / 30;
 const double kClockSlack_s = 0.2;
 // How long a check waits for what it looks for: far beyond what a loaded machine needs.
@@ -64,7 +66,6 @@ class Lander : public ::testing::Test {
   protected:
     void SetUp() override {
         display = std::make_unique<testsupport::VirtualDisplay>();
-        launched = Clock::now();
         game = std::make_unique<GameProcess>(LANDER_PROGRAM, display->name());
         ASSERT_TRUE(game->wait_for_window(640, 480)) << game->stderr_text();
         game->focus();
@@ -113,15 +114,16 @@ class Lander : public ::testing::Test {
     }
 
     // Taps Space until the outcome screen gives way to the next attempt: a tap that a loaded
-    // machine delivers inside the screen's wait is rightly thrown away.
-    bool answer_outcome() {
-        const Clock::time_point start = Clock::now();
-        while (seconds_since(start) < kDeadline_s) {
+    // machine delivers inside the screen's wait is rightly thrown away. Gives the moment of the
+    // first tap, before which the next attempt cannot have started.
+    std::optional<Clock::time_point> answer_outcome() {
+        const Clock::time_point first_tap = Clock::now();
+        while (seconds_since(first_tap) < kDeadline_s) {
             game->tap_key(XK_space);
             if (wait_for(next_attempt_shown, 1.0))
-                return true;
+                return first_tap;
         }
-        return false;
+        return std::nullopt;
     }
 
     void expect_exit_status_zero(double timeout_s = 10) {
@@ -133,7 +135,6 @@ class Lander : public ::testing::Test {
 
     std::unique_ptr<testsupport::VirtualDisplay> display;
     std::unique_ptr<GameProcess> game;
-    Clock::time_point launched;
     Snapshot shot;
 };
 
@@ -149,8 +150,6 @@ TEST_F(Lander, ShowsTheInstructionFloorAndWalls) {
 
 TEST_F(Lander, AFreeFallEndsTooFastAndAKeyStartsTheNextAttempt) {
     ASSERT_TRUE(wait_for(message_shown)) << "no outcome message after a free fall";
-    EXPECT_GE(seconds_since(launched), kFreeFall_s - kClockSlack_s)
-        << "the free fall ran faster than 30 ticks a second";
     // The message comes up over the last frame, which stays visible around it: the craft between
     // the walls (how near the floor depends on how well the loop kept up with the timer).
     EXPECT_GT(count_if(shot, is_white, 30, 0, 610, 459), 10);
@@ -161,8 +160,11 @@ TEST_F(Lander, AFreeFallEndsTooFastAndAKeyStartsTheNextAttempt) {
     EXPECT_EQ(red_anywhere(shot), red_in_message_line(shot));
 
     EXPECT_TRUE(stays(message_shown, kMessageStays_s)) << "the message went with no key pressed";
-    ASSERT_TRUE(answer_outcome()) << "a key did not start the next attempt";
+    const auto answered = answer_outcome();
+    ASSERT_TRUE(answered) << "a key did not start the next attempt";
     ASSERT_TRUE(wait_for(message_shown)) << "the second attempt ends too";
+    EXPECT_GE(seconds_since(*answered), kFreeFall_s - kClockSlack_s)
+        << "the free fall ran faster than 30 ticks a second";
 }
 
 TEST_F(Lander, EscapeEndsTheGame) {
