@@ -36,6 +36,11 @@ outcome contact(const dude &craft, const arena &lines) {
     return outcome::none;
 }
 
+// Escape, the window's close button or a signal to end: the game ends.
+bool quit_asked() {
+    return key[KEY_ESC] || window_closed;
+}
+
 } // namespace
 
 arena start_attempt(dude &craft) {
@@ -81,4 +86,19 @@ void draw_frame(BITMAP *buffer, const dude &craft, const arena &lines) {
     line(buffer, lines.right_wall, 0, lines.right_wall, SCREEN_H, white);
     blit(buffer, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
     clear_to_color(buffer, makecol(0, 0, 0));
+}
+
+bool run_pass(BITMAP *buffer, dude &craft, arena &lines) {
+    if (quit_asked())
+        return false;
+    outcome ended = outcome::none;
+    while (ended == outcome::none && logic_time > 0)
+        ended = tick(craft, lines);
+    if (ended != outcome::none) {
+        show_outcome(ended);
+        lines = start_attempt(craft);
+        return true;
+    }
+    draw_frame(buffer, craft, lines);
+    return true;
 }

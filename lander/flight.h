@@ -1,4 +1,4 @@
-// One attempt at landing: its start, the logic tick and the frame.
+// One attempt at landing: its start, the logic tick, the frame and one pass of the main loop.
 #pragma once
 
 #include "dude.h"
@@ -31,3 +31,9 @@ outcome tick(dude &craft, const arena &lines);
 // The instruction, the craft, the floor and the walls, into the buffer; then the buffer goes to
 // the screen and is cleared for the next frame.
 void draw_frame(BITMAP *buffer, const dude &craft, const arena &lines);
+
+// One pass of the main loop; false once the game must end (Escape down or the window closed),
+// which is looked at only here, before the ticks. Otherwise every due tick runs; a contact shows
+// its outcome and starts the next attempt, dropping the ticks still due, and the pass ends there;
+// without one, a frame is drawn.
+bool run_pass(BITMAP *buffer, dude &craft, arena &lines);

@@ -83,20 +83,9 @@ int main(int argc, char **argv) {
 
     dude craft;
     arena lines = start_attempt(craft);
-    for (;;) {
-        if (key[KEY_ESC] || window_closed) {
-            destroy_bitmap(buffer);
-            return desktop::finish(0);
-        }
-        outcome ended = outcome::none;
-        while (ended == outcome::none && logic_time > 0)
-            ended = tick(craft, lines);
-        if (ended != outcome::none) {
-            show_outcome(ended);
-            lines = start_attempt(craft);
-            continue;
-        }
-        draw_frame(buffer, craft, lines);
+    while (run_pass(buffer, craft, lines)) {
     }
+    destroy_bitmap(buffer);
+    return desktop::finish(0);
 }
 END_OF_MAIN()

@@ -118,7 +118,7 @@ run_tests() {
         timeout 900 "$build/$game/$program" --gtest_fail_fast --gtest_brief=1 >>"$log" 2>&1 ||
             status=$?
         [ "$status" -eq 0 ] && continue
-        grep -E '^\[  FAILED  \] [^ ]+\.' "$log" | sed -E 's/^\[  FAILED  \] //; s/ .*//' |
+        grep -E '^\[  FAILED  \] [^ ]+\.' "$log" | sed -E 's/^\[  FAILED  \] //; s/,? .*//' |
             sort -u | paste -sd ' ' - | grep . || echo "$program (status $status)"
         return 1
     done

@@ -8,6 +8,7 @@
 
 #include <X11/keysym.h>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,22 @@ int red_anywhere(const Snapshot &s) {
     return count_if(s, is_red, 0, 0, 640, 480);
 }
 
+// A free fall takes 55 ticks of 1/30 s from the start of the attempt to its outcome; the timer
+// cannot run ahead of the clock, only fall behind it on a busy machine. An attempt starts after
+// the key that answered the last outcome.
+const double kFreeFall_s = 55.0 / 30;
+const double kClockSlack_s = 0.2;
+// How long a check waits for what it looks for: far beyond what a loaded machine needs.
+const double kDeadline_s = 20;
+// How long an outcome message must stay up with no key pressed.
+const double kMessageStays_s = 1.0;
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
 class Lander : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -56,21 +73,61 @@ class Lander : public ::testing::Test {
         shot = *first;
     }
 
-    static bool message_shown(const Snapshot &s) { return lander_play::message_shown(s); }
+    static bool instruction_shown(const Snapshot &s) {
+        return count_if(s, is_green, 20, 20, 20 + 8 * 49, 28) > 200;
+    }
+    static bool message_shown(const Snapshot &s) { return red_in_message_line(s) > 50; }
+    // The instruction, the floor and both walls whole, and the craft above the floor.
+    static bool whole_frame(const Snapshot &s) {
+        return instruction_shown(s) && count_if(s, is_white, 0, 460, 640, 461) == 640 &&
+               count_if(s, is_white, 20, 30, 21, 480) == 450 &&
+               count_if(s, is_white, 620, 0, 621, 480) == 480 &&
+               count_if(s, is_white, 30, 0, 610, 452) > 20 && red_anywhere(s) == 0;
+    }
+    // A new attempt: no message, and the craft near the top.
+    static bool next_attempt_shown(const Snapshot &s) {
+        return red_anywhere(s) == 0 && count_if(s, is_white, 200, 0, 440, 200) > 20;
+    }
 
     // Grabs the window until the picture passes the test; the snapshot that passed is kept.
-    bool wait_for(bool (*test)(const Snapshot &), double timeout_s = 15) {
-        for (double waited = 0; waited < timeout_s; waited += 0.01) {
+    bool wait_for(bool (*test)(const Snapshot &), double timeout_s = kDeadline_s) {
+        const Clock::time_point start = Clock::now();
+        do {
             shot = game->grab();
             if (test(shot))
                 return true;
             pause_for(0.01);
-        }
+        } while (seconds_since(start) < timeout_s);
         return false;
     }
 
-    void expect_exit_status_zero() {
-        auto result = game->wait_exit(10);
+    // Whether every grab for so long passes the test.
+    bool stays(bool (*test)(const Snapshot &), double duration_s) {
+        const Clock::time_point start = Clock::now();
+        do {
+            shot = game->grab();
+            if (!test(shot))
+                return false;
+            pause_for(0.05);
+        } while (seconds_since(start) < duration_s);
+        return true;
+    }
+
+    // Taps Space until the outcome screen gives way to the next attempt: a tap that a loaded
+    // machine delivers inside the screen's wait is rightly thrown away. Gives the moment of the
+    // first tap, before which the next attempt cannot have started.
+    std::optional<Clock::time_point> answer_outcome() {
+        const Clock::time_point first_tap = Clock::now();
+        while (seconds_since(first_tap) < kDeadline_s) {
+            game->tap_key(XK_space);
+            if (wait_for(next_attempt_shown, 1.0))
+                return first_tap;
+        }
+        return std::nullopt;
+    }
+
+    void expect_exit_status_zero(double timeout_s = 10) {
+        auto result = game->wait_exit(timeout_s);
         ASSERT_TRUE(result) << "the game did not end";
         EXPECT_TRUE(result->exited);
         EXPECT_EQ(result->status, 0) << game->stderr_text();
@@ -82,54 +139,60 @@ class Lander : public ::testing::Test {
 };
 
 TEST_F(Lander, ShowsTheInstructionFloorAndWalls) {
-    // The set-up waited for the green instruction line at (20, 20); nothing else is green.
-    EXPECT_EQ(count_if(shot, is_green, 0, 30, 640, 480), 0);
-    EXPECT_EQ(count_if(shot, is_white, 0, 460, 640, 461), 640) << "floor";
-    EXPECT_EQ(count_if(shot, is_white, 20, 30, 21, 480), 450) << "left wall";
-    EXPECT_EQ(count_if(shot, is_white, 620, 0, 621, 480), 480) << "right wall";
-    EXPECT_GT(count_if(shot, is_white, 200, 0, 440, 440), 20) << "the craft";
-    if (HasFailure())
+    const bool whole = wait_for(whole_frame);
+    if (!whole)
         shot.save_ppm("lander-first-frame.ppm");
+    ASSERT_TRUE(whole) << "no frame with the instruction, the floor, both walls and the craft";
+    EXPECT_EQ(count_if(shot, is_green, 0, 30, 640, 480), 0)
+        << "nothing but the instruction is green";
+    EXPECT_EQ(count_if(shot, is_green, 0, 0, 640, 20), 0);
 }
 
-TEST_F(Lander, AFreeFallEndsTooFastAndKeysOfTheWaitAreThrownAway) {
+TEST_F(Lander, AFreeFallEndsTooFastAndAKeyStartsTheNextAttempt) {
     ASSERT_TRUE(wait_for(message_shown)) << "no outcome message after a free fall";
-    // The craft lies in the floor band when the message comes up over the last frame.
-    EXPECT_GT(count_if(shot, is_white, 100, 440, 540, 459), 10);
+    // The message comes up over the last frame, which stays visible around it: the craft between
+    // the walls (how near the floor depends on how well the loop kept up with the timer).
+    EXPECT_GT(count_if(shot, is_white, 30, 0, 610, 459), 10);
     const int left = 320 - 8 * 60 / 2, right = 320 + 8 * 60 / 2;
     EXPECT_EQ(
         count_if(shot, is_red, 0, 240, left, 248) + count_if(shot, is_red, right, 240, 640, 248), 0)
         << "the too-fast sentence is 60 characters, centred";
     EXPECT_EQ(red_anywhere(shot), red_in_message_line(shot));
 
-    // A key pressed at once, inside the 400 ms wait, does not end the screen.
-    game->tap_key(XK_space, 0.1);
-    pause_for(0.8);
-    shot = game->grab();
-    EXPECT_GT(red_in_message_line(shot), 50) << "a key of the wait ended the screen";
-
-    // A key after the wait starts the next attempt, from the top.
-    game->tap_key(XK_space);
-    pause_for(0.3);
-    shot = game->grab();
-    if (red_anywhere(shot) != 0)
-        shot.save_ppm("lander-after-key.ppm");
-    EXPECT_EQ(red_anywhere(shot), 0) << "the next attempt's frame covers the message";
-    EXPECT_GT(count_if(shot, is_white, 200, 0, 440, 200), 20) << "the craft back near the top";
-
+    EXPECT_TRUE(stays(message_shown, kMessageStays_s)) << "the message went with no key pressed";
+    const auto answered = answer_outcome();
+    ASSERT_TRUE(answered) << "a key did not start the next attempt";
     ASSERT_TRUE(wait_for(message_shown)) << "the second attempt ends too";
+    EXPECT_GE(seconds_since(*answered), kFreeFall_s - kClockSlack_s)
+        << "the free fall ran faster than 30 ticks a second";
 }
 
 TEST_F(Lander, EscapeEndsTheGame) {
-    game->tap_key(XK_Escape);
-    expect_exit_status_zero();
+    // Escape is held until the game ends. Should an attempt end meanwhile, a tap of Space answers
+    // its screen and the held Escape ends the game at the next pass; in flight the tap does
+    // nothing.
+    game->key(XK_Escape, true);
+    const Clock::time_point start = Clock::now();
+    while (!game->wait_exit(1.0) && seconds_since(start) < kDeadline_s)
+        game->tap_key(XK_space);
+    expect_exit_status_zero(0);
+    game->key(XK_Escape, false);
 }
 
-TEST_F(Lander, EscapeHeldOnAnOutcomeScreenEndsTheGame) {
+TEST_F(Lander, EscapeThatAnswersAnOutcomeScreenEndsTheGame) {
     ASSERT_TRUE(wait_for(message_shown));
     pause_for(0.6);
-    game->tap_key(XK_Escape, 0.4);
-    expect_exit_status_zero();
+    // A press that a loaded machine delivers inside the screen's wait is thrown away: press again.
+    const Clock::time_point start = Clock::now();
+    while (seconds_since(start) < kDeadline_s) {
+        game->key(XK_Escape, true);
+        if (game->wait_exit(1.0))
+            break;
+        game->key(XK_Escape, false);
+        pause_for(0.1);
+    }
+    expect_exit_status_zero(0);
+    game->key(XK_Escape, false);
 }
 
 TEST_F(Lander, TheCloseButtonEndsTheGameInFlightAndOnAnOutcomeScreen) {

@@ -1,15 +1,19 @@
 #include "allegro_env.h"
+#include "answering_player.h"
 #include "flight.h"
 #include "print.h"
 #include "text_reference.h"
 
 #include <allegro.h>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
 
 const float kUp = -1.570795f;
+// An outcome screen ignores keys for 400 ms; the library's sleep may round a little short.
+const double kKeysIgnored_s = 0.39;
 
 class Flight : public ::testing::Test {
   protected:
@@ -280,5 +284,168 @@ TEST_F(Frame, ShowsInstructionCraftFloorAndWallsThenClearsTheBuffer) {
                 << "buffer left dirty at " << x << "," << y;
     destroy_bitmap(buffer);
 }
+
+TEST_F(Frame, TheCraftIsDrawnOverTheInstruction) {
+    BITMAP *buffer = create_bitmap(640, 480);
+    clear_to_color(buffer, makecol(0, 0, 0));
+    craft.x = 100;
+    craft.y = 24; // the hull crosses the instruction's letters
+    draw_frame(buffer, craft, lines);
+    const int white = makecol(255, 255, 255), green = makecol(0, 255, 0);
+    BITMAP *hull = create_bitmap(640, 480), *letters = create_bitmap(640, 480);
+    clear_to_color(hull, makecol(0, 0, 0));
+    clear_to_color(letters, makecol(0, 0, 0));
+    craft.draw(hull);
+    draw_text_reference(letters, "Try to land your spaceship facing up, and gently!", 20, 20,
+                        green);
+    int crossings = 0;
+    for (int y = 10; y < 40; ++y)
+        for (int x = 85; x < 116; ++x)
+            if (getpixel(hull, x, y) == white) {
+                crossings += getpixel(letters, x, y) == green;
+                EXPECT_EQ(getpixel(screen, x, y), white) << "hull at " << x << "," << y;
+            }
+    EXPECT_GT(crossings, 0) << "the hull should cross the letters";
+    for (BITMAP *b : {buffer, hull, letters})
+        destroy_bitmap(b);
+}
+
+// One pass of the main loop, as the game runs it, with the window read back after it.
+class Pass : public Flight {
+  protected:
+    void SetUp() override {
+        Flight::SetUp();
+        buffer = create_bitmap(640, 480);
+        clear_to_color(buffer, makecol(0, 0, 0));
+        clear_to_color(screen, grey); // what the window showed before the pass
+    }
+    void TearDown() override {
+        destroy_bitmap(buffer);
+        window_closed = false;
+        Flight::TearDown();
+    }
+
+    const int grey = makecol(80, 80, 80), white = makecol(255, 255, 255);
+    BITMAP *buffer = nullptr;
+};
+
+struct PassCase {
+    const char *name;
+    bool escape, closed;
+    int due;
+    bool goes_on;  // the pass returns true: the game runs on
+    int ticks_run; // due ticks the pass runs
+    bool frame;    // the pass ends with a frame
+};
+
+void PrintTo(const PassCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class PassShape : public Pass, public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(PassShape, EscapeFirstThenEveryDueTickThenOneFrame) {
+    const PassCase c = GetParam();
+    craft.x = 320;
+    craft.y = 100;
+    craft.vy = 10;
+    key[KEY_ESC] = c.escape;
+    window_closed = c.closed;
+    logic_time = c.due;
+    EXPECT_EQ(run_pass(buffer, craft, lines), c.goes_on);
+    EXPECT_EQ(logic_time, c.due - c.ticks_run);
+    // Each tick adds 0.3 to the fall speed, then moves the craft by it.
+    double vy = 10, y = 100;
+    for (int n = 0; n < c.ticks_run; ++n) {
+        vy += 0.3;
+        y += vy;
+    }
+    EXPECT_NEAR(craft.y, y, 1e-3);
+    if (!c.frame) {
+        EXPECT_EQ(getpixel(screen, 0, 460), grey) << "no frame was drawn";
+        return;
+    }
+    EXPECT_EQ(getpixel(screen, 0, 460), white) << "the frame's floor";
+    EXPECT_EQ(getpixel(screen, 320, int(y) - 10), white)
+        << "the frame shows the hull where the ticks left the craft";
+    if (c.ticks_run > 0) {
+        EXPECT_EQ(getpixel(screen, 320, 90), makecol(0, 0, 0)) << "not where it was before";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, PassShape,
+    ::testing::Values(PassCase{"three ticks due", false, false, 3, true, 3, true},
+                      PassCase{"no tick due draws the picture again", false, false, 0, true, 0,
+                               true},
+                      PassCase{"Escape before the ticks", true, false, 3, false, 0, false},
+                      PassCase{"close button before the ticks", false, true, 3, false, 0, false}));
+
+TEST_F(Pass, EscapeDuringABacklogEndsTheGameAfterItsTicksAndFrame) {
+    craft.y = 100;
+    logic_time = 4;
+    ASSERT_TRUE(run_pass(buffer, craft, lines));
+    EXPECT_EQ(logic_time, 0);
+    EXPECT_EQ(getpixel(screen, 0, 460), white);
+    key[KEY_ESC] = 1;
+    logic_time = 2;
+    EXPECT_FALSE(run_pass(buffer, craft, lines));
+    EXPECT_EQ(logic_time, 2);
+}
+
+// A pass whose tick finds a contact, answered by a player at the real keyboard.
+class PassToOutcome : public Pass, public ::testing::WithParamInterface<ContactCase> {
+  protected:
+    void SetUp() override {
+        Pass::SetUp();
+        install_timer(); // the screen's wait sleeps on the library's timer
+        install_keyboard();
+    }
+    void TearDown() override {
+        remove_keyboard();
+        remove_timer();
+        Pass::TearDown();
+    }
+};
+
+TEST_P(PassToOutcome, ShowsItsMessageOverTheLastFrameAndStartsTheNextAttempt) {
+    const ContactCase c = GetParam();
+    craft.x = c.x;
+    craft.y = c.y;
+    craft.vy = c.expected == outcome::too_fast ? 6.5f : 3.0f;
+    craft.angle = c.expected == outcome::not_flat ? 0.0f : kUp;
+    logic_time = 2;
+    AnsweringPlayer player;
+    const bool goes_on = run_pass(buffer, craft, lines);
+    player.stop();
+    EXPECT_TRUE(goes_on);
+
+    // The message alone over what the window showed before; no frame came after it.
+    const char *text = outcome_message(c.expected);
+    BITMAP *expected = create_bitmap(640, 480);
+    clear_to_color(expected, grey);
+    draw_text_reference(expected, text, 320 - 4 * int(std::strlen(text)), 240, makecol(255, 0, 0));
+    int bad_x = 0, bad_y = 0;
+    EXPECT_TRUE(screen_rows_match(expected, 0, 480, bad_x, bad_y))
+        << "differs at " << bad_x << "," << bad_y;
+    destroy_bitmap(expected);
+
+    EXPECT_TRUE(player.message_up_when_the_early_key_went()) << "the message comes first";
+    EXPECT_GE(player.seconds_on_screen(), kKeysIgnored_s) << "keys are ignored for 400 ms";
+    if (player.early_key_inside_the_wait()) {
+        EXPECT_TRUE(player.returned_after_a_late_key()) << "a key of the wait ended the screen";
+    }
+
+    EXPECT_EQ(craft.x, 320.0f) << "the next attempt starts at the top centre";
+    EXPECT_EQ(craft.y, 10.0f);
+    EXPECT_EQ(craft.vy, 0.0f);
+    EXPECT_EQ(logic_time, 0) << "the tick still due is dropped";
+}
+
+INSTANTIATE_TEST_SUITE_P(FourEndings, PassToOutcome,
+                         ::testing::Values(ContactCase{20, 200, outcome::wall},
+                                           ContactCase{320, 460, outcome::too_fast},
+                                           ContactCase{320, 460, outcome::not_flat},
+                                           ContactCase{320, 460, outcome::landed}));
 
 } // namespace

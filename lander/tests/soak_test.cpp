@@ -48,9 +48,10 @@ const double kDrawLimit_px = 1 << 30;  // past this the craft is no longer drawn
 const float kGone_px = 1e30f;          // a craft this far away is never drawn
 const int kPictureCheckEvery = 16;     // frames out of the window between two looks at the screen
 const int kRadius_px = 10;
-const int kContactSlack_px = 2; // how far the hull must reach across a line for a contact
-const double kMaxLandingSpeed_px_per_tick = 6;
-const double kUprightSine = -0.7;
+// Where a centre touches a line: strictly inside these bands.
+const double kLeftBand_px[] = {12, 28}, kRightBand_px[] = {612, 628}, kFloorBand_px[] = {452, 468};
+const double kLandingSpeedLimit_px_per_tick = 6; // faster than this is too fast
+const double kBorderline_rad = 1e-6;
 const int kFloor_px = 460, kLeftWall_px = 20, kRightWall_px = 620;
 const float kStartX_px = 320, kStartY_px = 10;
 const double kAlmostHalfPi_rad = 1.570795; // the starting headings are measured from this
@@ -162,20 +163,43 @@ class Hands {
     int tip_key_ = 0; // the arrow a steady hand holds near the floor, if it tips the craft over
 };
 
-// The contact a craft in this place calls for: a wall when its centre lies within the reach of
-// either wall, else in the reach of the floor the judgement of its landing, fall speed first.
-outcome called_for(const dude &craft, const arena &lines) {
-    const double reach = craft.size - kContactSlack_px;
-    if (std::fabs(double(craft.x) - lines.left_wall) < reach ||
-        std::fabs(double(craft.x) - lines.right_wall) < reach)
-        return outcome::wall;
-    if (!(std::fabs(double(craft.y) - lines.floor) < reach))
-        return outcome::none;
-    if (craft.vy > kMaxLandingSpeed_px_per_tick)
-        return outcome::too_fast;
-    if (std::sin(double(craft.angle)) > kUprightSine)
-        return outcome::not_flat;
-    return outcome::landed;
+// Whether a value lies strictly between two others.
+bool between(double v, double low, double high) {
+    return low < v && v < high;
+}
+
+// Whether the heading lies within acos(0.7), about 45.57 degrees, of straight up on either side;
+// a heading too close to that limit to tell in float is called borderline.
+enum class attitude { upright, tilted, borderline };
+
+attitude attitude_of(float angle) {
+    const double off_up = std::fabs(turn_from(angle, kUp_rad));
+    const double limit = std::acos(0.7);
+    if (std::fabs(off_up - limit) < kBorderline_rad)
+        return attitude::borderline;
+    return off_up < limit ? attitude::upright : attitude::tilted;
+}
+
+// Whether an outcome is the one a craft standing so calls for: a wall when its centre lies in
+// either wall's band, else in the floor's band too fast above 6 pixels per tick, else upright
+// enough or not; no outcome anywhere else.
+bool called_for(const dude &craft, outcome ended) {
+    if (between(craft.x, kLeftBand_px[0], kLeftBand_px[1]) ||
+        between(craft.x, kRightBand_px[0], kRightBand_px[1]))
+        return ended == outcome::wall;
+    if (!between(craft.y, kFloorBand_px[0], kFloorBand_px[1]))
+        return ended == outcome::none;
+    if (craft.vy > kLandingSpeedLimit_px_per_tick)
+        return ended == outcome::too_fast;
+    switch (attitude_of(craft.angle)) {
+    case attitude::upright:
+        return ended == outcome::landed;
+    case attitude::tilted:
+        return ended == outcome::not_flat;
+    case attitude::borderline:
+        break;
+    }
+    return ended == outcome::landed || ended == outcome::not_flat;
 }
 
 std::string describe(const dude &c) {
@@ -200,10 +224,11 @@ bool same(const dude &a, const dude &b) {
 // What one tick may do to a craft that stood as before with so many ticks due.
 ::testing::AssertionResult legal_tick(const dude &before, int due, outcome ended, const dude &after,
                                       const arena &lines) {
-    const outcome expected = called_for(before, lines);
-    if (ended != expected)
-        return ::testing::AssertionFailure() << "the tick gave " << ended << " where the "
-                                             << describe(before) << " calls for " << expected;
+    if (!called_for(before, ended))
+        return ::testing::AssertionFailure()
+               << "the tick gave " << ended << " for the " << describe(before) << " at floor "
+               << lines.floor << " between walls " << lines.left_wall << " and "
+               << lines.right_wall;
     if (ended != outcome::none && (!same(before, after) || logic_time != due))
         return ::testing::AssertionFailure()
                << ended << " moved the craft from " << describe(before) << " to " << describe(after)
