@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -40,14 +41,6 @@ std::set<int> enemy_colours(const Snapshot &s) {
             if (Rgb c = s.at(x, y); is_enemy_colour(c))
                 found.insert(c.r << 16 | c.g << 8 | c.b);
     return found;
-}
-
-int differing_pixels(const Snapshot &a, const Snapshot &b) {
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            n += !(a.at(x, y) == b.at(x, y));
-    return n;
 }
 
 // Grabs the window until the picture passes the test or the time is up; the last grab.
@@ -108,17 +101,25 @@ class WellfightFirstMoments : public WellfightWindow {
 TEST_F(WellfightFirstMoments, FirstFramesShowThePlayerAtTheCentreTheBorderAndTheWells) {
     game.key(XK_Down, true);
     game.key(XK_Left, true);
+    auto border_lines = [](const Snapshot &f) {
+        int n = 0;
+        for (int y = 0; y < kH; ++y)
+            n += full_row(f, y, kWhite);
+        for (int x = 0; x < kW; ++x)
+            n += full_column(f, x, kWhite);
+        return n;
+    };
     Snapshot s = grab_until(
-        game, [](const Snapshot &f) { return ship_at_centre(f) && f.count(kYellow) > 0; }, 5);
+        game,
+        [&](const Snapshot &f) {
+            return ship_at_centre(f) && border_lines(f) >= 1 && f.count(kYellow) >= 1000 &&
+                   !enemy_colours(f).empty();
+        },
+        10);
     game.key(XK_Down, false);
     game.key(XK_Left, false);
     EXPECT_TRUE(ship_at_centre(s)) << "the red ship at (400, 300)";
-    int border_lines = 0;
-    for (int y = 0; y < kH; ++y)
-        border_lines += full_row(s, y, kWhite);
-    for (int x = 0; x < kW; ++x)
-        border_lines += full_column(s, x, kWhite);
-    EXPECT_GE(border_lines, 1) << "the arena's top or left edge";
+    EXPECT_GE(border_lines(s), 1) << "the arena's top or left edge";
     EXPECT_GE(s.count(kYellow), 1000) << "wells around the arena's top-left corner";
     EXPECT_FALSE(enemy_colours(s).empty()) << "enemies in view";
 }
@@ -150,19 +151,24 @@ TEST_F(WellfightWindow, RedRingFollowsThePointer) {
 // Whether the ship still flies or is gone (its last place stays at the centre), its shots
 // start at the centre and fly to the pointer's side at 5 on top of the ship's own velocity.
 TEST_F(WellfightWindow, SpaceAndTheLeftButtonFireGreenShotsTowardsThePointer) {
+    // A stream of 19 shots on the aimed side; at most one volley of 7 enemy shots elsewhere.
+    auto stream_to = [](bool right) {
+        return [right](const Snapshot &f) {
+            const int aimed = f.count(kGreen, right ? 401 : 0, 0, right ? kW : 400, kH);
+            const int other = f.count(kGreen, right ? 0 : 401, 0, right ? 400 : kW, kH);
+            return aimed >= 12 && other <= 7;
+        };
+    };
     game.move_pointer(700, 300);
     game.key(XK_space, true);
-    pause_for(0.8);
-    Snapshot right = game.grab();
+    Snapshot right = grab_until(game, stream_to(true), 10);
     game.key(XK_space, false);
 
     game.move_pointer(100, 300);
     game.button(1, true);
-    pause_for(0.8);
-    Snapshot left = game.grab();
+    Snapshot left = grab_until(game, stream_to(false), 10);
     game.button(1, false);
 
-    // A stream of 19 shots on the aimed side; at most one volley of 7 enemy shots elsewhere.
     EXPECT_GE(right.count(kGreen, 401, 0, kW, kH), 12);
     EXPECT_LE(right.count(kGreen, 0, 0, 400, kH), 7);
     EXPECT_GE(left.count(kGreen, 0, 0, 400, kH), 12);
@@ -181,7 +187,11 @@ TEST_F(WellfightFirstMoments, ArrowKeysMoveTheView) {
         return -1;
     };
     Snapshot s = grab_until(
-        game, [&](const Snapshot &f) { return left_edge(f) >= 10; }, 10);
+        game,
+        [&](const Snapshot &f) {
+            return left_edge(f) >= 10 && !full_row(f, 0, kWhite) && ship_at_centre(f);
+        },
+        10);
     game.key(XK_Down, false);
     game.key(XK_Left, false);
     EXPECT_GE(left_edge(s), 10) << "the left edge line, first at column 0, moved right";
@@ -209,22 +219,53 @@ TEST_F(WellfightWindow, TheCloseButtonEndsTheGameWithStatusZero) {
     EXPECT_EQ(r->status, 0) << game.stderr_text();
 }
 
-// Left alone, the ship is lost in the same well at the same tick in every start, and the view
-// stays where it was: from then on two starts show the same wells and border pixel for pixel,
-// and the same enemies, which only move on a little between the two moments.
+// The colours of the seven enemies as a program that never seeds rand() draws them: five draws
+// an enemy, its colour from the third (blue), fourth (green) and fifth (red).
+std::set<int> unseeded_enemy_colours() {
+    std::srand(1); // the sequence rand() gives before any srand()
+    std::set<int> colours;
+    for (int enemy = 1; enemy <= 7; ++enemy) {
+        std::rand();
+        std::rand();
+        const int blue = std::rand() % 128, green = std::rand() % 128, red = std::rand() % 128;
+        colours.insert((128 + red) << 16 | (128 + green) << 8 | (128 + blue));
+    }
+    return colours;
+}
+
+// Pixels that show the unmoving layer (wells, border or empty space) in both pictures but differ.
+int still_layer_differences(const Snapshot &a, const Snapshot &b) {
+    auto still = [](Rgb c) { return c == kYellow || c == kWhite || c == kBlack; };
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += still(a.at(x, y)) && still(b.at(x, y)) && !(a.at(x, y) == b.at(x, y));
+    return n;
+}
+
+// Left alone, the ship is lost in the well beside its start, and the view stays where it was:
+// from then on two starts show the same wells and border pixel for pixel, whatever moves over
+// them, and only enemies of the colours that the unseeded random sequence gives.
 TEST(WellfightStart, TwoStartsShowTheSameWorld) {
     VirtualDisplay display;
+    auto ship_lost = [](const Snapshot &f) {
+        return f.count(kYellow) >= 2000 && !ship_at_centre(f);
+    };
     Snapshot frames[2];
     for (Snapshot &frame : frames) {
         GameProcess game(kProgram, display.name());
         ASSERT_TRUE(game.wait_for_window(kW, kH, 30));
-        pause_for(1.5);
-        frame = game.grab();
+        frame = grab_until(game, ship_lost, 20);
+        ASSERT_TRUE(ship_lost(frame)) << "the ship left alone is lost, and the view stops";
     }
-    EXPECT_GE(frames[0].count(kYellow), 2000);
-    EXPECT_FALSE(enemy_colours(frames[0]).empty());
-    EXPECT_EQ(enemy_colours(frames[0]), enemy_colours(frames[1]));
-    EXPECT_LE(differing_pixels(frames[0], frames[1]), 400);
+    EXPECT_EQ(still_layer_differences(frames[0], frames[1]), 0);
+    const std::set<int> drawn = unseeded_enemy_colours();
+    for (const Snapshot &frame : frames) {
+        const std::set<int> seen = enemy_colours(frame);
+        EXPECT_FALSE(seen.empty());
+        for (int c : seen)
+            EXPECT_EQ(drawn.count(c), 1u) << std::hex << "an enemy of colour " << c;
+    }
 }
 
 TEST(WellfightStart, WithoutADisplayItFailsWithOneLineAndNonZeroStatus) {
