@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -72,35 +73,74 @@ bool full_column(const Snapshot &s, int x, Rgb c) {
     return s.count(c, x, 0, x + 1, s.height()) >= s.height() - 12;
 }
 
+// The picture of a failed test, for looking at it.
+void save_failure(GameProcess &game) {
+    if (game.running())
+        game.grab().save_ppm(std::string("/tmp/wellfight-") +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                             ".ppm");
+}
+
 class WellfightWindow : public ::testing::Test {
   protected:
-    explicit WellfightWindow(double settle_s = kUsualSettle) : settle_s(settle_s) {}
     void SetUp() override {
-        ASSERT_TRUE(game.wait_for_window(kW, kH, 30, settle_s)) << game.stderr_text();
+        ASSERT_TRUE(game.wait_for_window(kW, kH, 30, kUsualSettle)) << game.stderr_text();
         game.focus();
     }
     void TearDown() override {
-        if (HasFailure() && game.running())
-            game.grab().save_ppm(std::string("/tmp/wellfight-") +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                 ".ppm");
+        if (HasFailure())
+            save_failure(game);
     }
 
-    const double settle_s;
     VirtualDisplay display;
     GameProcess game{kProgram, display.name()};
 };
 
-class WellfightFirstMoments : public WellfightWindow {
+// Left alone, the ship is lost and the view stops: a drawn frame without the ship at the centre.
+bool ship_lost(const Snapshot &s) {
+    return s.count(kYellow) >= 1000 && !ship_at_centre(s);
+}
+
+// The tests of the first moments steer the ship off at once (Down and Left held), clear of the
+// well beside its start, which it falls into about half a second after the start otherwise. A
+// busy machine can hold the keys back for longer than that: a start in which the ship is lost
+// before the picture looked for shows is given up, and the game is started again.
+class WellfightFirstMoments : public ::testing::Test {
   protected:
-    WellfightFirstMoments() : WellfightWindow(kQuickSettle) {}
+    void TearDown() override {
+        if (HasFailure() && game)
+            save_failure(*game);
+    }
+
+    // The first picture that passes the test while Down and Left are held; the last one grabbed
+    // when no start gives it.
+    template <class Test> Snapshot steer_off_until(Test ok) {
+        Snapshot s;
+        for (int start = 0; start < kStarts; ++start) {
+            game.emplace(kProgram, display.name());
+            if (!game->wait_for_window(kW, kH, 30, kQuickSettle)) {
+                ADD_FAILURE() << "no window: " << game->stderr_text();
+                return s;
+            }
+            game->focus();
+            game->key(XK_Down, true);
+            game->key(XK_Left, true);
+            s = grab_until(
+                *game, [&](const Snapshot &f) { return ok(f) || ship_lost(f); }, 10);
+            game->key(XK_Down, false);
+            game->key(XK_Left, false);
+            if (ok(s))
+                break;
+        }
+        return s;
+    }
+
+    static const int kStarts = 3;
+    VirtualDisplay display;
+    std::optional<GameProcess> game;
 };
 
-// Steering off at once (Down and Left) keeps the ship clear of the well beside its start, so
-// that the test does not race the ship's fall.
 TEST_F(WellfightFirstMoments, FirstFramesShowThePlayerAtTheCentreTheBorderAndTheWells) {
-    game.key(XK_Down, true);
-    game.key(XK_Left, true);
     auto border_lines = [](const Snapshot &f) {
         int n = 0;
         for (int y = 0; y < kH; ++y)
@@ -109,19 +149,31 @@ TEST_F(WellfightFirstMoments, FirstFramesShowThePlayerAtTheCentreTheBorderAndThe
             n += full_column(f, x, kWhite);
         return n;
     };
-    Snapshot s = grab_until(
-        game,
-        [&](const Snapshot &f) {
-            return ship_at_centre(f) && border_lines(f) >= 1 && f.count(kYellow) >= 1000 &&
-                   !enemy_colours(f).empty();
-        },
-        10);
-    game.key(XK_Down, false);
-    game.key(XK_Left, false);
+    Snapshot s = steer_off_until([&](const Snapshot &f) {
+        return ship_at_centre(f) && border_lines(f) >= 1 && f.count(kYellow) >= 1000 &&
+               !enemy_colours(f).empty();
+    });
     EXPECT_TRUE(ship_at_centre(s)) << "the red ship at (400, 300)";
     EXPECT_GE(border_lines(s), 1) << "the arena's top or left edge";
     EXPECT_GE(s.count(kYellow), 1000) << "wells around the arena's top-left corner";
     EXPECT_FALSE(enemy_colours(s).empty()) << "enemies in view";
+}
+
+// Down and Left at once pull the ship clear of the nearby well and carry it towards the
+// arena's bottom-left: the view follows, and the arena's left edge moves into the window.
+TEST_F(WellfightFirstMoments, ArrowKeysMoveTheView) {
+    auto left_edge = [](const Snapshot &f) {
+        for (int x = 10; x < 400; ++x)
+            if (full_column(f, x, kWhite))
+                return x;
+        return -1;
+    };
+    Snapshot s = steer_off_until([&](const Snapshot &f) {
+        return left_edge(f) >= 10 && !full_row(f, 0, kWhite) && ship_at_centre(f);
+    });
+    EXPECT_GE(left_edge(s), 10) << "the left edge line, first at column 0, moved right";
+    EXPECT_FALSE(full_row(s, 0, kWhite)) << "the top edge moved up out of the window";
+    EXPECT_TRUE(ship_at_centre(s)) << "the ship flies on, at the centre";
 }
 
 // The library places its pointer from the motion it sees, and takes up the pointer's true
@@ -175,30 +227,6 @@ TEST_F(WellfightWindow, SpaceAndTheLeftButtonFireGreenShotsTowardsThePointer) {
     EXPECT_LE(left.count(kGreen, 401, 0, kW, kH), 7);
 }
 
-// Down and Left at once pull the ship clear of the nearby well and carry it towards the
-// arena's bottom-left: the view follows, and the arena's left edge moves into the window.
-TEST_F(WellfightFirstMoments, ArrowKeysMoveTheView) {
-    game.key(XK_Down, true);
-    game.key(XK_Left, true);
-    auto left_edge = [](const Snapshot &f) {
-        for (int x = 10; x < 400; ++x)
-            if (full_column(f, x, kWhite))
-                return x;
-        return -1;
-    };
-    Snapshot s = grab_until(
-        game,
-        [&](const Snapshot &f) {
-            return left_edge(f) >= 10 && !full_row(f, 0, kWhite) && ship_at_centre(f);
-        },
-        10);
-    game.key(XK_Down, false);
-    game.key(XK_Left, false);
-    EXPECT_GE(left_edge(s), 10) << "the left edge line, first at column 0, moved right";
-    EXPECT_FALSE(full_row(s, 0, kWhite)) << "the top edge moved up out of the window";
-    EXPECT_TRUE(ship_at_centre(s)) << "the ship flies on, at the centre";
-}
-
 TEST_F(WellfightWindow, EscapeEndsTheGameWithStatusZero) {
     pause_for(1.0);
     ASSERT_TRUE(game.running()) << "the game runs on by itself";
@@ -248,9 +276,6 @@ int still_layer_differences(const Snapshot &a, const Snapshot &b) {
 // them, and only enemies of the colours that the unseeded random sequence gives.
 TEST(WellfightStart, TwoStartsShowTheSameWorld) {
     VirtualDisplay display;
-    auto ship_lost = [](const Snapshot &f) {
-        return f.count(kYellow) >= 2000 && !ship_at_centre(f);
-    };
     Snapshot frames[2];
     for (Snapshot &frame : frames) {
         GameProcess game(kProgram, display.name());

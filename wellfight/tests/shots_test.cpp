@@ -183,6 +183,7 @@ TEST_F(ShotsTest, TwentyHitsMakeThePlayerTwiceAsHeavyAndTwiceAsPulled) {
         put_shot(i * 3, 400, 300, 0, 0, 1 + i % 7);
     bullet_pass();
     EXPECT_EQ(live_shots(), 0);
+    bullet_pass(); // spent, the shots hit nothing more
     EXPECT_NEAR(q.mass, 2.0, 1e-12);
     put_well(0, 500, 300, 100, 1);
     ship_pass();
