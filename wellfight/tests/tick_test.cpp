@@ -89,10 +89,15 @@ TEST_F(TickTest, PassRunsAtMostOneDueTickAndAlwaysCopiesTheFrame) {
     EXPECT_EQ(ships[PLAYER].x, 401);
     EXPECT_EQ(getpixel(screen, 405, 300), red());
 
+    logic = 1;
+    ASSERT_TRUE(run_pass());
+    EXPECT_EQ(logic, 0) << "a single due tick runs at once";
+    EXPECT_EQ(ships[PLAYER].x, 402);
+
     logic = 0;
     clear_to_color(screen, 0);
     ASSERT_TRUE(run_pass());
-    EXPECT_EQ(ships[PLAYER].x, 401) << "no tick due, none run";
+    EXPECT_EQ(ships[PLAYER].x, 402) << "no tick due, none run";
     EXPECT_EQ(getpixel(screen, 405, 300), red()) << "the last frame is copied again";
 }
 
