@@ -146,6 +146,8 @@ TEST_F(ShotsTest, OneShotPushesEveryEnemyItReachesInOneMove) {
     Ship &a = put_ship(1, 102, 100);
     Ship &b = put_ship(2, 98, 97);
     Ship &far = put_ship(3, 120, 100);
+    Ship &lost = put_ship(4, 100, 100);
+    lost.alive = false; // out of play: never hit
     put_shot(0, 96, 104, 4, -4, PLAYER);
     bullet_pass();
     EXPECT_FALSE(buls[0].alive);
@@ -154,6 +156,7 @@ TEST_F(ShotsTest, OneShotPushesEveryEnemyItReachesInOneMove) {
     EXPECT_EQ(b.vx, 2);
     EXPECT_EQ(b.vy, -2);
     EXPECT_EQ(far.vx, 0);
+    EXPECT_EQ(lost.vx, 0);
 }
 
 TEST_F(ShotsTest, ShotNeverHitsItsOwnerButHitsOtherEnemies) {
