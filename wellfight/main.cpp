@@ -10,7 +10,6 @@ namespace {
 
 const int WINDOW_W_PX = 800, WINDOW_H_PX = 600;
 const int COLOUR_DEPTH_BITS = 32;
-const int TICK_MS = 33;
 
 const char HELP[] =
     "Fly a ship among sixteen gravity wells and push seven enemy ships out of the arena.\n"
@@ -29,10 +28,6 @@ const char HELP[] =
     "  --version  show the version and exit\n";
 
 const desktop::Game GAME{"wellfight", "Wellfight", HELP, window_icon};
-
-void Inc_logic() {
-    logic += 1;
-}
 
 // The window's close button, and a signal to end, end the game as Escape does.
 void close_button() {
@@ -69,7 +64,7 @@ int main(int argc, char **argv) {
     if (!buffer)
         return fail("cannot make the off-screen bitmap", "out of memory");
     clear_bitmap(buffer); // shown black until the first tick draws into it
-    if (install_int(Inc_logic, TICK_MS) != 0)
+    if (start_tick_timer() != 0)
         return fail("cannot start the tick timer");
     set_close_button_callback(close_button);
     build_world();

@@ -5,7 +5,21 @@
 #include "view.h"
 #include "world.h"
 
+namespace {
+
+const int TICK_MS = 33;
+
+} // namespace
+
 std::atomic<bool> window_closed{false};
+
+void Inc_logic() {
+    logic += 1;
+}
+
+int start_tick_timer() {
+    return install_int(Inc_logic, TICK_MS);
+}
 
 void advance_world() {
     player_input();

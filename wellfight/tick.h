@@ -1,7 +1,13 @@
-// One logic tick of the dogfight, and one pass of the main loop around it.
+// The tick timer, one logic tick of the dogfight, and one pass of the main loop around it.
 #pragma once
 
 #include <atomic>
+
+// The timer's callback: one more tick is due.
+void Inc_logic();
+
+// Has the library's timer call Inc_logic every 33 ms; 0 on success, as install_int.
+int start_tick_timer();
 
 // The tick's first seven steps in order: input, player fire, volley count-down, ship pass,
 // volley re-arm, bullet pass and camera.

@@ -9,6 +9,8 @@
 #include <X11/keysym.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -42,14 +44,6 @@ std::set<int> enemy_colours(const Snapshot &s) {
     return found;
 }
 
-int differing_pixels(const Snapshot &a, const Snapshot &b) {
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            n += !(a.at(x, y) == b.at(x, y));
-    return n;
-}
-
 // Grabs the window until the picture passes the test or the time is up; the last grab.
 template <class Test> Snapshot grab_until(GameProcess &game, Test ok, double timeout_s) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
@@ -79,45 +73,104 @@ bool full_column(const Snapshot &s, int x, Rgb c) {
     return s.count(c, x, 0, x + 1, s.height()) >= s.height() - 12;
 }
 
+// The picture of a failed test, for looking at it.
+void save_failure(GameProcess &game) {
+    if (game.running())
+        game.grab().save_ppm(std::string("/tmp/wellfight-") +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                             ".ppm");
+}
+
 class WellfightWindow : public ::testing::Test {
   protected:
-    explicit WellfightWindow(double settle_s = kUsualSettle) : settle_s(settle_s) {}
     void SetUp() override {
-        ASSERT_TRUE(wellfight_play::start(game, settle_s)) << game.stderr_text();
+        ASSERT_TRUE(wellfight_play::start(game, kUsualSettle)) << game.stderr_text();
     }
     void TearDown() override {
-        if (HasFailure() && game.running())
-            game.grab().save_ppm(std::string("/tmp/wellfight-") +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                 ".ppm");
+        if (HasFailure())
+            save_failure(game);
     }
 
-    const double settle_s;
     VirtualDisplay display;
     GameProcess game{kProgram, display.name()};
 };
 
-class WellfightFirstMoments : public WellfightWindow {
+// Left alone, the ship is lost and the view stops: a drawn frame without the ship at the centre.
+bool ship_lost(const Snapshot &s) {
+    return s.count(kYellow) >= 1000 && !ship_at_centre(s);
+}
+
+// The tests of the first moments steer the ship off at once (Down and Left held), clear of the
+// well beside its start, which it falls into about half a second after the start otherwise. A
+// busy machine can hold the keys back for longer than that: a start in which the ship is lost
+// before the picture looked for shows is given up, and the game is started again.
+class WellfightFirstMoments : public ::testing::Test {
   protected:
-    WellfightFirstMoments() : WellfightWindow(kQuickSettle) {}
+    void TearDown() override {
+        if (HasFailure() && game)
+            save_failure(*game);
+    }
+
+    // The first picture that passes the test while Down and Left are held; the last one grabbed
+    // when no start gives it.
+    template <class Test> Snapshot steer_off_until(Test ok) {
+        Snapshot s;
+        for (int start = 0; start < kStarts; ++start) {
+            game.emplace(kProgram, display.name());
+            if (!game->wait_for_window(kW, kH, 30, kQuickSettle)) {
+                ADD_FAILURE() << "no window: " << game->stderr_text();
+                return s;
+            }
+            game->focus();
+            steer_clear(*game, true);
+            s = grab_until(
+                *game, [&](const Snapshot &f) { return ok(f) || ship_lost(f); }, 10);
+            steer_clear(*game, false);
+            if (ok(s))
+                break;
+        }
+        return s;
+    }
+
+    static const int kStarts = 3;
+    VirtualDisplay display;
+    std::optional<GameProcess> game;
 };
 
-// Steering off at once (Down and Left) keeps the ship clear of the well beside its start, so
-// that the test does not race the ship's fall.
 TEST_F(WellfightFirstMoments, FirstFramesShowThePlayerAtTheCentreTheBorderAndTheWells) {
-    steer_clear(game, true);
-    Snapshot s = grab_until(
-        game, [](const Snapshot &f) { return ship_at_centre(f) && f.count(kYellow) > 0; }, 5);
-    steer_clear(game, false);
+    auto border_lines = [](const Snapshot &f) {
+        int n = 0;
+        for (int y = 0; y < kH; ++y)
+            n += full_row(f, y, kWhite);
+        for (int x = 0; x < kW; ++x)
+            n += full_column(f, x, kWhite);
+        return n;
+    };
+    Snapshot s = steer_off_until([&](const Snapshot &f) {
+        return ship_at_centre(f) && border_lines(f) >= 1 && f.count(kYellow) >= 1000 &&
+               !enemy_colours(f).empty();
+    });
     EXPECT_TRUE(ship_at_centre(s)) << "the red ship at (400, 300)";
-    int border_lines = 0;
-    for (int y = 0; y < kH; ++y)
-        border_lines += full_row(s, y, kWhite);
-    for (int x = 0; x < kW; ++x)
-        border_lines += full_column(s, x, kWhite);
-    EXPECT_GE(border_lines, 1) << "the arena's top or left edge";
+    EXPECT_GE(border_lines(s), 1) << "the arena's top or left edge";
     EXPECT_GE(s.count(kYellow), 1000) << "wells around the arena's top-left corner";
     EXPECT_FALSE(enemy_colours(s).empty()) << "enemies in view";
+}
+
+// Down and Left at once pull the ship clear of the nearby well and carry it towards the
+// arena's bottom-left: the view follows, and the arena's left edge moves into the window.
+TEST_F(WellfightFirstMoments, ArrowKeysMoveTheView) {
+    auto left_edge = [](const Snapshot &f) {
+        for (int x = 10; x < 400; ++x)
+            if (full_column(f, x, kWhite))
+                return x;
+        return -1;
+    };
+    Snapshot s = steer_off_until([&](const Snapshot &f) {
+        return left_edge(f) >= 10 && !full_row(f, 0, kWhite) && ship_at_centre(f);
+    });
+    EXPECT_GE(left_edge(s), 10) << "the left edge line, first at column 0, moved right";
+    EXPECT_FALSE(full_row(s, 0, kWhite)) << "the top edge moved up out of the window";
+    EXPECT_TRUE(ship_at_centre(s)) << "the ship flies on, at the centre";
 }
 
 // The library places its pointer from the motion it sees, and takes up the pointer's true
@@ -147,41 +200,28 @@ TEST_F(WellfightWindow, RedRingFollowsThePointer) {
 // Whether the ship still flies or is gone (its last place stays at the centre), its shots
 // start at the centre and fly to the pointer's side at 5 on top of the ship's own velocity.
 TEST_F(WellfightWindow, SpaceAndTheLeftButtonFireGreenShotsTowardsThePointer) {
+    // A stream of 19 shots on the aimed side; at most one volley of 7 enemy shots elsewhere.
+    auto stream_to = [](bool right) {
+        return [right](const Snapshot &f) {
+            const int aimed = f.count(kGreen, right ? 401 : 0, 0, right ? kW : 400, kH);
+            const int other = f.count(kGreen, right ? 0 : 401, 0, right ? 400 : kW, kH);
+            return aimed >= 12 && other <= 7;
+        };
+    };
     game.move_pointer(700, 300);
     game.key(XK_space, true);
-    pause_for(0.8);
-    Snapshot right = game.grab();
+    Snapshot right = grab_until(game, stream_to(true), 10);
     game.key(XK_space, false);
 
     game.move_pointer(100, 300);
     game.button(1, true);
-    pause_for(0.8);
-    Snapshot left = game.grab();
+    Snapshot left = grab_until(game, stream_to(false), 10);
     game.button(1, false);
 
-    // A stream of 19 shots on the aimed side; at most one volley of 7 enemy shots elsewhere.
     EXPECT_GE(right.count(kGreen, 401, 0, kW, kH), 12);
     EXPECT_LE(right.count(kGreen, 0, 0, 400, kH), 7);
     EXPECT_GE(left.count(kGreen, 0, 0, 400, kH), 12);
     EXPECT_LE(left.count(kGreen, 401, 0, kW, kH), 7);
-}
-
-// Down and Left at once pull the ship clear of the nearby well and carry it towards the
-// arena's bottom-left: the view follows, and the arena's left edge moves into the window.
-TEST_F(WellfightFirstMoments, ArrowKeysMoveTheView) {
-    steer_clear(game, true);
-    auto left_edge = [](const Snapshot &f) {
-        for (int x = 10; x < 400; ++x)
-            if (full_column(f, x, kWhite))
-                return x;
-        return -1;
-    };
-    Snapshot s = grab_until(
-        game, [&](const Snapshot &f) { return left_edge(f) >= 10; }, 10);
-    steer_clear(game, false);
-    EXPECT_GE(left_edge(s), 10) << "the left edge line, first at column 0, moved right";
-    EXPECT_FALSE(full_row(s, 0, kWhite)) << "the top edge moved up out of the window";
-    EXPECT_TRUE(ship_at_centre(s)) << "the ship flies on, at the centre";
 }
 
 TEST_F(WellfightWindow, EscapeEndsTheGameWithStatusZero) {
@@ -204,22 +244,50 @@ TEST_F(WellfightWindow, TheCloseButtonEndsTheGameWithStatusZero) {
     EXPECT_EQ(r->status, 0) << game.stderr_text();
 }
 
-// Left alone, the ship is lost in the same well at the same tick in every start, and the view
-// stays where it was: from then on two starts show the same wells and border pixel for pixel,
-// and the same enemies, which only move on a little between the two moments.
+// The colours of the seven enemies as a program that never seeds rand() draws them: five draws
+// an enemy, its colour from the third (blue), fourth (green) and fifth (red).
+std::set<int> unseeded_enemy_colours() {
+    std::srand(1); // the sequence rand() gives before any srand()
+    std::set<int> colours;
+    for (int enemy = 1; enemy <= 7; ++enemy) {
+        std::rand();
+        std::rand();
+        const int blue = std::rand() % 128, green = std::rand() % 128, red = std::rand() % 128;
+        colours.insert((128 + red) << 16 | (128 + green) << 8 | (128 + blue));
+    }
+    return colours;
+}
+
+// Pixels that show the unmoving layer (wells, border or empty space) in both pictures but differ.
+int still_layer_differences(const Snapshot &a, const Snapshot &b) {
+    auto still = [](Rgb c) { return c == kYellow || c == kWhite || c == kBlack; };
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += still(a.at(x, y)) && still(b.at(x, y)) && !(a.at(x, y) == b.at(x, y));
+    return n;
+}
+
+// Left alone, the ship is lost in the well beside its start, and the view stays where it was:
+// from then on two starts show the same wells and border pixel for pixel, whatever moves over
+// them, and only enemies of the colours that the unseeded random sequence gives.
 TEST(WellfightStart, TwoStartsShowTheSameWorld) {
     VirtualDisplay display;
     Snapshot frames[2];
     for (Snapshot &frame : frames) {
         GameProcess game(kProgram, display.name());
         ASSERT_TRUE(game.wait_for_window(kW, kH, 30));
-        pause_for(1.5);
-        frame = game.grab();
+        frame = grab_until(game, ship_lost, 20);
+        ASSERT_TRUE(ship_lost(frame)) << "the ship left alone is lost, and the view stops";
     }
-    EXPECT_GE(frames[0].count(kYellow), 2000);
-    EXPECT_FALSE(enemy_colours(frames[0]).empty());
-    EXPECT_EQ(enemy_colours(frames[0]), enemy_colours(frames[1]));
-    EXPECT_LE(differing_pixels(frames[0], frames[1]), 400);
+    EXPECT_EQ(still_layer_differences(frames[0], frames[1]), 0);
+    const std::set<int> drawn = unseeded_enemy_colours();
+    for (const Snapshot &frame : frames) {
+        const std::set<int> seen = enemy_colours(frame);
+        EXPECT_FALSE(seen.empty());
+        for (int c : seen)
+            EXPECT_EQ(drawn.count(c), 1u) << std::hex << "an enemy of colour " << c;
+    }
 }
 
 TEST(WellfightStart, WithoutADisplayItFailsWithOneLineAndNonZeroStatus) {

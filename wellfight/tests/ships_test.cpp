@@ -138,22 +138,24 @@ TEST_F(ShipsTest, WellsPullThePlayerWithNoRangeLimit) {
 
 struct RadiusCase {
     const char *what;
-    double player_x;
+    double player_x, player_vx, well_x;
     bool survives;
 };
 
-// The well at (500, 300) has radius 10: the player dies only strictly inside it.
+// The well at (well_x, 300) has radius 10: the player dies only strictly inside it, measured
+// after the move and after the arena's edges have put it back.
 TEST_F(ShipsTest, PlayerDiesOnlyStrictlyInsideAWellsRadius) {
     const RadiusCase cases[] = {
-        {"exactly at the radius", 490, true},
-        {"a hair inside", 490.000001, false},
-        {"right at the centre", 500, false},
-        {"outside", 480, true},
+        {"exactly at the radius", 490, 0, 500, true},
+        {"a hair inside", 490.000001, 0, 500, false},
+        {"right at the centre", 500, 0, 500, false},
+        {"outside", 480, 0, 500, true},
+        {"put back at 0.1, 10.1 from a well beyond the left edge", 0.5, -1, -10, true},
     };
     for (const RadiusCase &c : cases) {
         SetUp();
-        Ship &p = put_ship(PLAYER, c.player_x, 300);
-        put_well(3, 500, 300, 100, 10);
+        Ship &p = put_ship(PLAYER, c.player_x, 300, c.player_vx, 0);
+        put_well(3, c.well_x, 300, 100, 10);
         ship_pass();
         EXPECT_EQ(p.alive, c.survives) << c.what;
         EXPECT_TRUE(std::isfinite(p.vx) && std::isfinite(p.vy)) << c.what;
@@ -192,6 +194,7 @@ struct PursuitCase {
     double player_x, player_y, vx, vy; // enemy at (500, 500)
     double end_vx, end_vy;
     double tolerance;
+    double player_vx = 0; // the player moves before the enemies in the pass
 };
 
 TEST_F(ShipsTest, EnemiesHomeInOnThePlayerUnderASpeedCapOfFive) {
@@ -205,10 +208,11 @@ TEST_F(ShipsTest, EnemiesHomeInOnThePlayerUnderASpeedCapOfFive) {
         {"at rest, player above", 500, 100, 0, 0, 0, -0.01, 1e-15},
         {"over the cap along x", 900, 500, 5, 0, 5, 0, 0},
         {"at exactly 5 after the pursuit: left alone", 500, 900, 3, just_under_4, 3, 4, 0},
+        {"towards where the player has just moved", 100, 500, 0, 0, 0.01, 0, 0, 800},
     };
     for (const PursuitCase &c : cases) {
         SetUp();
-        put_ship(PLAYER, c.player_x, c.player_y);
+        put_ship(PLAYER, c.player_x, c.player_y, c.player_vx, 0);
         Ship &e = put_ship(1, 500 - c.vx, 500 - c.vy, c.vx, c.vy);
         ship_pass();
         EXPECT_NEAR(e.vx, c.end_vx, c.tolerance) << c.what;

@@ -146,6 +146,8 @@ TEST_F(ShotsTest, OneShotPushesEveryEnemyItReachesInOneMove) {
     Ship &a = put_ship(1, 102, 100);
     Ship &b = put_ship(2, 98, 97);
     Ship &far = put_ship(3, 120, 100);
+    Ship &lost = put_ship(4, 100, 100);
+    lost.alive = false; // out of play: never hit
     put_shot(0, 96, 104, 4, -4, PLAYER);
     bullet_pass();
     EXPECT_FALSE(buls[0].alive);
@@ -154,6 +156,7 @@ TEST_F(ShotsTest, OneShotPushesEveryEnemyItReachesInOneMove) {
     EXPECT_EQ(b.vx, 2);
     EXPECT_EQ(b.vy, -2);
     EXPECT_EQ(far.vx, 0);
+    EXPECT_EQ(lost.vx, 0);
 }
 
 TEST_F(ShotsTest, ShotNeverHitsItsOwnerButHitsOtherEnemies) {
@@ -183,6 +186,7 @@ TEST_F(ShotsTest, TwentyHitsMakeThePlayerTwiceAsHeavyAndTwiceAsPulled) {
         put_shot(i * 3, 400, 300, 0, 0, 1 + i % 7);
     bullet_pass();
     EXPECT_EQ(live_shots(), 0);
+    bullet_pass(); // spent, the shots hit nothing more
     EXPECT_NEAR(q.mass, 2.0, 1e-12);
     put_well(0, 500, 300, 100, 1);
     ship_pass();

@@ -1,6 +1,7 @@
 #include "fixture.h"
 #include "tick.h"
 
+#include <allegro/internal/aintern.h>
 #include <vector>
 
 namespace {
@@ -88,11 +89,35 @@ TEST_F(TickTest, PassRunsAtMostOneDueTickAndAlwaysCopiesTheFrame) {
     EXPECT_EQ(ships[PLAYER].x, 401);
     EXPECT_EQ(getpixel(screen, 405, 300), red());
 
+    logic = 1;
+    ASSERT_TRUE(run_pass());
+    EXPECT_EQ(logic, 0) << "a single due tick runs at once";
+    EXPECT_EQ(ships[PLAYER].x, 402);
+
     logic = 0;
     clear_to_color(screen, 0);
     ASSERT_TRUE(run_pass());
-    EXPECT_EQ(ships[PLAYER].x, 401) << "no tick due, none run";
+    EXPECT_EQ(ships[PLAYER].x, 402) << "no tick due, none run";
     EXPECT_EQ(getpixel(screen, 405, 300), red()) << "the last frame is copied again";
+}
+
+// The library keeps the period it was asked for in its own table of timer handlers; reading it
+// there checks the game's pace without timing anything.
+TEST_F(TickTest, TimerMakesOneTickDueEvery33Milliseconds) {
+    ASSERT_EQ(install_timer(), 0);
+    ASSERT_EQ(start_tick_timer(), 0);
+    const TIMER_QUEUE *handler = nullptr;
+    for (int i = 0; i < MAX_TIMERS; ++i)
+        if (_timer_queue[i].proc == Inc_logic)
+            handler = &_timer_queue[i];
+    ASSERT_NE(handler, nullptr) << "Inc_logic is a timer handler";
+    const long period = handler->speed;
+    remove_int(Inc_logic);
+    remove_timer();
+    EXPECT_EQ(period, MSEC_TO_TIMER(33));
+    logic = 0;
+    Inc_logic();
+    EXPECT_EQ(logic, 1);
 }
 
 TEST_F(TickTest, EscapeEndsThePassWithoutRunningDueTicks) {

@@ -85,17 +85,19 @@ struct NoseCase {
     const char *what;
     double vx, vy;
     int nose_dx, nose_dy; // screen offset of the nose from the centre
+    int wings[2][2];      // screen offsets of the back corners
 };
 
-// An arrowhead is drawn 5 units from the centre towards where the ship flies, and nothing
-// is drawn 5 units the other way.
+// An arrowhead is drawn 5 units from the centre towards where the ship flies, its back corners
+// 2.3562 radians either side of the nose (5 × 0.7071 = 3.54 units each way, so 200 − 3.54
+// truncates to 196 and 150 + 3.54 to 153), and nothing is drawn 5 units the other way.
 TEST_F(ViewTest, ShipIsAnArrowheadPointingWhereItFlies) {
     const NoseCase cases[] = {
-        {"at rest", 0, 0, 5, 0},
-        {"moving right", 3, 0, 5, 0},
-        {"moving straight down", 0, 2, 0, 5},
-        {"moving left", -1, 0, -5, 0},
-        {"moving up", 0, -4, 0, -5},
+        {"at rest", 0, 0, 5, 0, {{-4, 3}, {-4, -4}}},
+        {"moving right", 3, 0, 5, 0, {{-4, 3}, {-4, -4}}},
+        {"moving straight down", 0, 2, 0, 5, {{-4, -4}, {3, -4}}},
+        {"moving left", -1, 0, -5, 0, {{3, -4}, {3, 3}}},
+        {"moving up", 0, -4, 0, -5, {{3, 3}, {-4, 3}}},
     };
     for (const NoseCase &c : cases) {
         SetUp();
@@ -106,14 +108,17 @@ TEST_F(ViewTest, ShipIsAnArrowheadPointingWhereItFlies) {
         EXPECT_EQ(pixel(200 + c.nose_dx, 150 + c.nose_dy), e.colour) << c.what;
         EXPECT_EQ(pixel(200 - c.nose_dx, 150 - c.nose_dy), BLACK) << c.what;
         EXPECT_EQ(pixel(200, 150), e.colour) << c.what;
-        EXPECT_EQ(pixel(200 + 2 * c.nose_dx, 150 + 2 * c.nose_dy), BLACK) << c.what;
+        EXPECT_EQ(pixel(200 + c.nose_dx * 6 / 5, 150 + c.nose_dy * 6 / 5), BLACK)
+            << "one past the nose: " << c.what;
+        for (const auto &w : c.wings)
+            EXPECT_EQ(pixel(200 + w[0], 150 + w[1]), e.colour) << "a back corner: " << c.what;
     }
 }
 
 TEST_F(ViewTest, LayersAreWellsShipsShotsBorderThenRing) {
     camera_x = 0;
     camera_y = 0;
-    put_well(0, 100, 100, 300, 30);
+    put_well(0, 100, 100, 309, 30.9); // drawn with radius 30
     put_ship(PLAYER, 100, 100);
     const Ship &enemy = put_ship(1, 102, 100);
     put_shot(0, 103, 100, 0, 0, 1);
@@ -122,6 +127,8 @@ TEST_F(ViewTest, LayersAreWellsShipsShotsBorderThenRing) {
     mouse_y = 0;
     draw_frame(buffer);
     EXPECT_EQ(pixel(100, 120), yellow()) << "the well's disc";
+    EXPECT_EQ(pixel(100, 130), yellow()) << "the disc's edge, 30 below its centre";
+    EXPECT_EQ(pixel(100, 131), BLACK) << "the radius truncated";
     EXPECT_EQ(pixel(97, 100), red()) << "the player over the well";
     EXPECT_EQ(pixel(101, 100), enemy.colour) << "the enemy over the player";
     EXPECT_EQ(pixel(103, 100), green()) << "the shot over the ships";

@@ -8,37 +8,8 @@ namespace {
 
 using WorldTest = ArenaTest;
 
-struct Snapshot {
-    std::vector<double> numbers;
-    std::vector<int> colours;
-};
-
-Snapshot take_world() {
-    Snapshot s;
-    for (const Ship &sh : ships) {
-        s.numbers.insert(s.numbers.end(), {sh.x, sh.y, sh.vx, sh.vy, sh.mass, double(sh.alive)});
-        s.colours.push_back(sh.colour);
-    }
-    for (const GravObj &w : objs)
-        s.numbers.insert(s.numbers.end(), {w.x, w.y, w.mass, w.radius, double(w.alive)});
-    s.numbers.push_back(fire_timer);
-    return s;
-}
-
 bool whole(double v) {
     return v == std::floor(v);
-}
-
-TEST_F(WorldTest, EveryStartFromTheUnseededStateBuildsTheSameWorld) {
-    std::srand(1);
-    build_world();
-    Snapshot first = take_world();
-    SetUp();
-    std::srand(1);
-    build_world();
-    Snapshot second = take_world();
-    EXPECT_EQ(first.numbers, second.numbers);
-    EXPECT_EQ(first.colours, second.colours);
 }
 
 TEST_F(WorldTest, PlayerStartsRedAndAtRestInTheTopLeftQuarter) {
@@ -84,7 +55,8 @@ TEST_F(WorldTest, EnemiesAndWellsStayWithinTheirRangesForAnySequence) {
 }
 
 // The draws come in a fixed order: five per enemy (x, y, then blue, green, red), then three
-// per well (mass, x, y). Replaying the same sequence by hand must give the same world.
+// per well (mass, x, y). rand() before any srand() gives the sequence of srand(1), the one every
+// start of the program sees, so that sequence replayed by hand must give the program's world.
 TEST_F(WorldTest, DrawsAreTakenInTheirFixedOrder) {
     std::srand(1);
     std::vector<int> r(7 * 5 + 16 * 3);
