@@ -21,6 +21,9 @@ namespace {
 // The signals with which a desktop session or a terminal asks a program to end.
 const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 const int kLineMax_chars = 256;
+const char kOptionsHelp[] = "Options:\n"
+                            "  --help     show this help and exit\n"
+                            "  --version  show the version and exit\n";
 
 const char *program_name = "game";
 const desktop::WindowIcon *icon = nullptr;
@@ -146,7 +149,8 @@ int answer_options(const Game &game, int argc, char **argv) {
     if (!asked)
         return kNoOption;
     if (std::strcmp(asked, "--help") == 0)
-        std::printf("Usage: %s [--help | --version]\n%s", game.program, game.help);
+        std::printf("Usage: %s [--help | --version]\n%s\n%s", game.program, game.help,
+                    kOptionsHelp);
     else
         std::printf("%s (%s) %s\n", game.program, ARCADE_TRIO_PROJECT, ARCADE_TRIO_VERSION);
     // Output that cannot be written (a closed or full stdout) is a failure, not a success.
@@ -158,7 +162,6 @@ int answer_options(const Game &game, int argc, char **argv) {
 }
 
 void prepare_window(const Game &game) {
-    program_name = game.program;
     icon = &game.icon;
     allegro_icon = const_cast<char **>(game.icon.xpm);
     xwin_set_window_name(game.program, game.title);

@@ -27,11 +27,7 @@ const char kHelp[] =
     "  Left / Right  turn the craft\n"
     "  Up            fire the engine\n"
     "  any key       after a message, start the next attempt\n"
-    "  Escape        quit\n"
-    "\n"
-    "Options:\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n";
+    "  Escape        quit\n";
 
 const desktop::Game kGame{"lander", "Lander", kHelp, window_icon};
 

@@ -23,11 +23,7 @@ const char kHelp[] =
     "  mouse                    aim the gun\n"
     "  hold the left button     charge the shot (the red bar shows the charge)\n"
     "  release the left button  fire, at a speed set by the charge\n"
-    "  Escape                   quit\n"
-    "\n"
-    "Options:\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n";
+    "  Escape                   quit\n";
 
 const desktop::Game kGame{"orbitshot", "Orbitshot", kHelp, window_icon};
 

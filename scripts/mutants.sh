@@ -6,8 +6,9 @@
 #   of them when none is named). Equivalent mutants are listed but not run.
 #
 # Each mutant is applied to a scratch copy of the source (never to this working tree), the
-# game and its tests are rebuilt there, and the game's test programs (tick-level, then end-to-end)
-# run until the first failure. A mutant is killed when a test fails and survives when all pass.
+# game and its tests are rebuilt there, and the game's test programs (tick-level, end-to-end, and
+# its rows of the desktop tests: options, signals, a lost display, the window's identity) run
+# until the first failure. A mutant is killed when a test fails and survives when all pass.
 # The run stops, naming the mutant, when one no longer applies or does not compile.
 #
 # MUTANTS_DIR=DIR keeps the scratch copy and its build in DIR between runs, so that a second
@@ -104,19 +105,25 @@ sync_source() {
     done < <(git ls-files -co --exclude-standard)
 }
 
+# The game and its tests, and the tests of the programs at their edges with the desktop.
 build_game() {
-    make -C "$build/$game" -j"$(nproc)" >"$1" 2>&1
+    make -C "$build/$game" -j"$(nproc)" >"$1" 2>&1 &&
+        make -C "$build/tests/desktop" -j"$(nproc)" >>"$1" 2>&1
 }
 
-# Runs the game's test programs, the tick-level one first, each stopping at its first failure;
-# prints the failing tests' names. Every program starts the virtual displays it needs.
+# Runs the game's test programs, the tick-level one first, then its end-to-end tests and its rows
+# of the desktop tests, each stopping at its first failure; prints the failing tests' names.
+# Every program starts the virtual displays it needs.
 run_tests() {
     local log=$1 program
     : >"$log"
-    for program in "${game}_logic_tests" "${game}_e2e_tests"; do
-        local status=0
-        timeout 900 "$build/$game/$program" --gtest_fail_fast --gtest_brief=1 >>"$log" 2>&1 ||
-            status=$?
+    local runs=("$game/${game}_logic_tests" "$game/${game}_e2e_tests"
+        "tests/desktop/desktop_e2e_tests --gtest_filter=*$game*:*${game^}*")
+    for program in "${runs[@]}"; do
+        local status=0 words
+        read -r -a words <<<"$program"
+        timeout 900 "$build/${words[0]}" "${words[@]:1}" --gtest_fail_fast --gtest_brief=1 \
+            >>"$log" 2>&1 || status=$?
         [ "$status" -eq 0 ] && continue
         grep -E '^\[  FAILED  \] [^ ]+\.' "$log" | sed -E 's/^\[  FAILED  \] //; s/,? .*//' |
             sort -u | paste -sd ' ' - | grep . || echo "$program (status $status)"

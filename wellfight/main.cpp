@@ -21,11 +21,7 @@ const char HELP[] =
     "  arrow keys                speed the ship up in that direction\n"
     "  mouse                     aim (the red ring)\n"
     "  Space or the left button  fire towards the ring\n"
-    "  Escape                    quit\n"
-    "\n"
-    "Options:\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n";
+    "  Escape                    quit\n";
 
 const desktop::Game GAME{"wellfight", "Wellfight", HELP, window_icon};
 

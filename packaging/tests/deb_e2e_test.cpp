@@ -2,6 +2,7 @@
 // by its desktop entry's command, opens its window on a private X display, carries the window
 // class its desktop entry names, and leaves with Escape.
 #include "game_process.h"
+#include "steps.h"
 #include "virtual_display.h"
 #include "window_properties.h"
 
@@ -13,6 +14,8 @@
 #include <unistd.h>
 
 namespace {
+
+const double kFirstFrameTimeout_s = 10.0;
 
 struct PackagedGame {
     const char *name;
@@ -38,18 +41,6 @@ bool is_packaged(const std::string &name) {
     return false;
 }
 
-// Waits until the game has drawn its first frame (anything but a black window), so that it is
-// polling its input by then.
-bool wait_for_first_frame(testsupport::GameProcess &process, const PackagedGame &game) {
-    const int all = game.width * game.height;
-    for (int i = 0; i < 200 && process.running(); ++i) {
-        if (process.grab().count(testsupport::Rgb{0, 0, 0}) < all)
-            return true;
-        testsupport::pause_for(0.05);
-    }
-    return false;
-}
-
 class PackagedProgram : public testing::TestWithParam<PackagedGame> {};
 
 TEST_P(PackagedProgram, StartsFromItsDesktopEntryAndLeavesWithEscape) {
@@ -69,7 +60,8 @@ TEST_P(PackagedProgram, StartsFromItsDesktopEntryAndLeavesWithEscape) {
     testsupport::VirtualDisplay display;
     testsupport::GameProcess process(program, display.name());
     ASSERT_TRUE(process.wait_for_window(game.width, game.height)) << process.stderr_text();
-    ASSERT_TRUE(wait_for_first_frame(process, game)) << "nothing drawn; " << process.stderr_text();
+    ASSERT_TRUE(testsupport::wait_for_first_frame(process, kFirstFrameTimeout_s))
+        << "nothing drawn; " << process.stderr_text();
     // Docks and task bars tie the window to its desktop entry by the window's class.
     const std::string window_class =
         testsupport::read_window_properties(display.name(), process.window()).class_name;

@@ -31,7 +31,7 @@ const double kFrameDeadline_s = 20.0;   // from the window to the first frame dr
 const double kOutcomeDeadline_s = 30.0; // lander's free fall to its first outcome message
 const int kTriesPerSignal = 3;          // the ways out used to be races: each is tried again
 const int kIconSize_px = 48;            // the largest window icon, listed first
-const Rgb kBlack{0, 0, 0}, kOutcomeRed{255, 0, 0};
+const Rgb kOutcomeRed{255, 0, 0};
 
 struct Game {
     const char *name;
@@ -67,11 +67,7 @@ struct RunningGame {
     bool start() {
         if (!process.wait_for_window(game.width, game.height, kFrameDeadline_s, 0.0))
             return false;
-        return testsupport::wait_for_picture(
-                   process,
-                   [](const Snapshot &s) { return s.count(kBlack) < s.width() * s.height(); },
-                   kFrameDeadline_s)
-            .has_value();
+        return testsupport::wait_for_first_frame(process, kFrameDeadline_s);
     }
     // The lander's outcome message in red across the middle of the window.
     bool wait_for_outcome() {

@@ -40,6 +40,14 @@ std::optional<Snapshot> wait_for_picture(GameProcess &game, const PictureTest &t
     return poll(game, test, timeout_s, [&] { return game.grab(area.x, area.y, area.w, area.h); });
 }
 
+bool wait_for_first_frame(GameProcess &game, double timeout_s) {
+    const Rgb black{0, 0, 0};
+    return wait_for_picture(
+               game, [&](const Snapshot &s) { return s.count(black) < s.width() * s.height(); },
+               timeout_s)
+        .has_value();
+}
+
 std::optional<ExitResult> quit_with_escape(GameProcess &game, double timeout_s) {
     const double end = now_s() + game.stretched(timeout_s);
     while (game.running() && now_s() < end) {

@@ -24,6 +24,10 @@ std::optional<Snapshot> wait_for_picture(GameProcess &game, const PictureTest &t
 std::optional<Snapshot> wait_for_picture(GameProcess &game, const PictureTest &test,
                                          double timeout_s, Area area);
 
+// Waits until the game has drawn its first frame (anything but a black window): it is in its
+// main loop by then, polling its input. False when none comes within timeout_s.
+bool wait_for_first_frame(GameProcess &game, double timeout_s);
+
 // Holds Escape, again and again, until the game ends: a game that reads Escape once per tick
 // or once per pass of its loop sees it, and so does a screen that waits for a key. The exit, or
 // nullopt when the game still runs after timeout_s.
