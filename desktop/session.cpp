@@ -76,8 +76,14 @@ void end_on_signals() {
 }
 
 // One line on stderr, then out at once: the display is gone or broken, so nothing may touch
-// it again, not even the library's exit handler.
+// it again, not even the library's exit handler. The game's own connection and the window's
+// watcher can lose the display at the same moment: only the first here says so, and the other
+// waits for it to end the process.
 [[noreturn]] void leave(const char *what) {
+    static std::atomic<bool> said{false};
+    if (said.exchange(true))
+        for (;;)
+            pause();
     char line[kLineMax_chars];
     const int length = std::snprintf(line, sizeof line, "%s: %s\n", program_name, what);
     if (length > 0) {
