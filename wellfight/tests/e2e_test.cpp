@@ -268,6 +268,24 @@ int still_layer_differences(const Snapshot &a, const Snapshot &b) {
     return n;
 }
 
+// The picture once the ship left alone is lost and the view has stopped: a lost-ship picture
+// whose still layer a second grab, a good many ticks later, shows again pixel for pixel. One
+// grab is not enough: a picture caught while the window takes in the next frame can show the
+// top of the frame after the loss over the bottom of the frame before it.
+Snapshot grab_when_view_stops(GameProcess &game, double timeout_s) {
+    const double kSettle_s = 0.3;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+    Snapshot first = grab_until(game, ship_lost, timeout_s);
+    while (std::chrono::steady_clock::now() < end) {
+        pause_for(kSettle_s);
+        Snapshot again = game.grab();
+        if (ship_lost(first) && ship_lost(again) && still_layer_differences(first, again) == 0)
+            return again;
+        first = again;
+    }
+    return first;
+}
+
 // Left alone, the ship is lost in the well beside its start, and the view stays where it was:
 // from then on two starts show the same wells and border pixel for pixel, whatever moves over
 // them, and only enemies of the colours that the unseeded random sequence gives.
@@ -277,7 +295,7 @@ TEST(WellfightStart, TwoStartsShowTheSameWorld) {
     for (Snapshot &frame : frames) {
         GameProcess game(kProgram, display.name());
         ASSERT_TRUE(game.wait_for_window(kW, kH, 30));
-        frame = grab_until(game, ship_lost, 20);
+        frame = grab_when_view_stops(game, 20);
         ASSERT_TRUE(ship_lost(frame)) << "the ship left alone is lost, and the view stops";
     }
     EXPECT_EQ(still_layer_differences(frames[0], frames[1]), 0);
