@@ -180,20 +180,25 @@ TEST_F(WellfightWindow, RedRingFollowsThePointer) {
     const int spots[][2] = {{150, 450}, {650, 120}, {80, 560}};
     for (int i = 0; i < 3; ++i) {
         const int x = spots[i][0], y = spots[i][1];
+        // The ring at the new place and none left at the old one, in one picture: a picture
+        // caught between two frames can show the new ring above and the old ring below.
+        auto old_ring = [&](const Snapshot &f) {
+            if (i == 0)
+                return false;
+            const int px = spots[i - 1][0], py = spots[i - 1][1];
+            return f.count(kRed, px - 6, py - 6, px + 7, py + 7) > 0;
+        };
+        auto moved = [&](const Snapshot &f) { return ring_at(f, x, y) && !old_ring(f); };
         Snapshot s;
-        for (int attempt = 0; attempt < 3 && !ring_at(s = game.grab(), x, y); ++attempt) {
+        for (int attempt = 0; attempt < 3 && !moved(s = game.grab()); ++attempt) {
             game.move_pointer(kW + 50, kH + 50);
             pause_for(0.05);
             game.move_pointer(x, y);
-            s = grab_until(
-                game, [&](const Snapshot &f) { return ring_at(f, x, y); }, 1.5);
+            s = grab_until(game, moved, 1.5);
         }
         EXPECT_TRUE(ring_at(s, x, y)) << x << "," << y;
         EXPECT_EQ(s.at(x, y), kBlack) << "an unfilled ring";
-        if (i > 0) {
-            const int px = spots[i - 1][0], py = spots[i - 1][1];
-            EXPECT_EQ(s.count(kRed, px - 6, py - 6, px + 7, py + 7), 0) << "the old ring is gone";
-        }
+        EXPECT_FALSE(old_ring(s)) << "the old ring is gone";
     }
 }
 
