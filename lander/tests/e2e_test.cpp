@@ -17,27 +17,14 @@ namespace {
 
 using testsupport::GameProcess;
 using testsupport::pause_for;
-using testsupport::Rgb;
 using testsupport::Snapshot;
 
-bool is_white(Rgb c) {
-    return c.r > 230 && c.g > 230 && c.b > 230;
-}
-bool is_green(Rgb c) {
-    return c.r < 40 && c.g > 230 && c.b < 40;
-}
-bool is_red(Rgb c) {
-    return c.r > 230 && c.g < 40 && c.b < 40;
-}
-
-template <typename Pred>
-int count_if(const Snapshot &s, Pred pred, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += pred(s.at(x, y));
-    return n;
-}
+using lander_play::count_if;
+using lander_play::instruction_shown;
+using lander_play::is_green;
+using lander_play::is_red;
+using lander_play::is_white;
+using lander_play::message_shown;
 
 // The outcome line: red, with its top at y = 240.
 int red_in_message_line(const Snapshot &s) {
@@ -73,10 +60,6 @@ class Lander : public ::testing::Test {
         shot = *first;
     }
 
-    static bool instruction_shown(const Snapshot &s) {
-        return count_if(s, is_green, 20, 20, 20 + 8 * 49, 28) > 200;
-    }
-    static bool message_shown(const Snapshot &s) { return red_in_message_line(s) > 50; }
     // The instruction, the floor and both walls whole, and the craft above the floor.
     static bool whole_frame(const Snapshot &s) {
         return instruction_shown(s) && count_if(s, is_white, 0, 460, 640, 461) == 640 &&

@@ -12,6 +12,7 @@ namespace lander_play {
 using testsupport::Area;
 using testsupport::GameProcess;
 using testsupport::pause_for;
+using testsupport::Rgb;
 using testsupport::Snapshot;
 
 namespace {
@@ -32,23 +33,6 @@ const double kKeyHold_s = 0.3;
 const double kPictureFall_s = 0.2; // after the first frame, before the engine fires
 const double kPictureThrust_s = 0.3;
 
-bool is_green(testsupport::Rgb c) {
-    return c.r < 40 && c.g > 230 && c.b < 40;
-}
-bool is_red(testsupport::Rgb c) {
-    return c.r > 230 && c.g < 40 && c.b < 40;
-}
-
-// How many pixels of the rectangle [x0, x1) × [y0, y1) pass the test.
-template <typename Test>
-int count_if(const Snapshot &s, Test test, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < std::min(y1, s.height()); ++y)
-        for (int x = x0; x < std::min(x1, s.width()); ++x)
-            n += test(s.at(x, y));
-    return n;
-}
-
 int red_pixels(const Snapshot &s) {
     return count_if(s, is_red, 0, 0, s.width(), s.height());
 }
@@ -59,6 +43,24 @@ double now_s() {
 }
 
 } // namespace
+
+bool is_white(Rgb c) {
+    return c.r > 230 && c.g > 230 && c.b > 230;
+}
+bool is_green(Rgb c) {
+    return c.r < 40 && c.g > 230 && c.b < 40;
+}
+bool is_red(Rgb c) {
+    return c.r > 230 && c.g < 40 && c.b < 40;
+}
+
+int count_if(const Snapshot &s, bool (*test)(Rgb), int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < std::min(y1, s.height()); ++y)
+        for (int x = x0; x < std::min(x1, s.width()); ++x)
+            n += test(s.at(x, y));
+    return n;
+}
 
 bool instruction_shown(const Snapshot &window) {
     return count_if(window, is_green, 20, 20, 20 + kGlyph_px * kInstructionChars, 20 + kGlyph_px) >

@@ -10,6 +10,14 @@ namespace lander_play {
 
 const int kWindowW_px = 640, kWindowH_px = 480;
 
+// The game's plain colours as the window shows them.
+bool is_white(testsupport::Rgb c);
+bool is_green(testsupport::Rgb c);
+bool is_red(testsupport::Rgb c);
+// How many pixels of the rectangle [x0, x1) × [y0, y1), within the picture, pass the test.
+int count_if(const testsupport::Snapshot &s, bool (*test)(testsupport::Rgb), int x0, int y0, int x1,
+             int y1);
+
 // Whether a picture of the whole window shows the green instruction line at (20, 20).
 bool instruction_shown(const testsupport::Snapshot &window);
 // Whether a picture of the whole window shows an outcome message: red text on the line whose

@@ -1,5 +1,6 @@
 #include "game_process.h"
 #include "orbitshot/tests/play.h"
+#include "steps.h"
 #include "virtual_display.h"
 
 #include <X11/keysym.h>
@@ -39,18 +40,11 @@ struct RunningGame {
     // Grabs the window's rectangle at (x, y), w × h, until its pixels pass the test; false when
     // they never do before the deadline. The frame is copied to the window and the countdown
     // written over it one after the other, so any single grab may fall between the two.
-    template <class Test> bool waitFor(int x, int y, int w, int h, Test test) {
-        const auto end = std::chrono::steady_clock::now() + kDeadline;
-        while (std::chrono::steady_clock::now() < end) {
-            if (test(game.grab(x, y, w, h)))
-                return true;
-            if (!game.running())
-                return false;
-            pause_for(kPollEvery_s);
-        }
-        return false;
+    bool waitFor(int x, int y, int w, int h, const testsupport::PictureTest &test) {
+        return testsupport::wait_for_picture(game, test, kDeadline.count(), {x, y, w, h})
+            .has_value();
     }
-    template <class Test> bool waitFor(Test test) { return waitFor(0, 0, 800, 600, test); }
+    bool waitFor(const testsupport::PictureTest &test) { return waitFor(0, 0, 800, 600, test); }
 
     // Points at (px, py) until the barrel's pixel at (bx, by), 10 pixels out from the gun's
     // centre towards the pointer, turns white. The pointer comes to rest there as a hand brings

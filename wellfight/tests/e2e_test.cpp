@@ -117,11 +117,10 @@ class WellfightFirstMoments : public ::testing::Test {
         Snapshot s;
         for (int start = 0; start < kStarts; ++start) {
             game.emplace(kProgram, display.name());
-            if (!game->wait_for_window(kW, kH, 30, kQuickSettle)) {
+            if (!wellfight_play::start(*game, kQuickSettle)) {
                 ADD_FAILURE() << "no window: " << game->stderr_text();
                 return s;
             }
-            game->focus();
             steer_clear(*game, true);
             s = grab_until(
                 *game, [&](const Snapshot &f) { return ok(f) || ship_lost(f); }, 10);
