@@ -33,4 +33,14 @@ and push them out of it with your shots.
 lander: bring a small round craft down between two walls onto the floor,
 slowly and upright.]])
 
+# cpack reads this file before it packs: unless the builder names a time of its own, every file
+# in the package carries the release's date.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack_project_config.cmake)
+file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} @ONLY CONTENT [[
+# Made by CMake from packaging/cpack.cmake.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(ENV{SOURCE_DATE_EPOCH} @ARCADE_TRIO_SOURCE_DATE_EPOCH@)
+endif()
+]])
+
 include(CPack)
