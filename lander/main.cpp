@@ -1,4 +1,5 @@
 // The lander: start-up, the tick timer and the main loop.
+#include "display.h"
 #include "dude.h"
 #include "flight.h"
 #include "outcome.h"
@@ -57,9 +58,10 @@ int main(int argc, char **argv) {
     if (answered != desktop::kNoOption)
         return answered;
     desktop::prepare_window(kGame);
-    if (allegro_init() != 0)
-        return fail("cannot start the game library",
-                    allegro_error[0] ? allegro_error : "no X display (is DISPLAY set?)");
+    if (allegro_init() != 0) {
+        desktop::report_start_failure(kGame.program);
+        return EXIT_FAILURE;
+    }
     desktop::join_desktop(kGame, close_button);
     set_color_depth(kColourDepth_bits);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, kWindowWidth_px, kWindowHeight_px, 0, 0) != 0)

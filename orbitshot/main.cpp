@@ -1,4 +1,5 @@
 // The orbit shooter: start-up, the tick timer and the main loop.
+#include "display.h"
 #include "game.h"
 #include "session.h"
 #include "timer_period.h"
@@ -65,9 +66,7 @@ bool init() {
     initRandom();
     desktop::prepare_window(kGame);
     if (allegro_init() != 0) {
-        std::fprintf(stderr, "orbitshot: cannot start the game library: %s\n",
-                     allegro_error[0] ? allegro_error
-                                      : "no X display to open a window on (is DISPLAY set?)");
+        desktop::report_start_failure(kGame.program);
         return false;
     }
     desktop::join_desktop(kGame, closeButton);

@@ -1,4 +1,5 @@
 // wellfight: a gravity-well dogfight. Start-up, the tick timer and the main loop.
+#include "display.h"
 #include "session.h"
 #include "tick.h"
 #include "world.h"
@@ -44,8 +45,10 @@ int main(int argc, char **argv) {
     if (answered != desktop::kNoOption)
         return answered;
     desktop::prepare_window(GAME);
-    if (allegro_init() != 0)
-        return fail("cannot start the game library", "no X display (is DISPLAY set?)");
+    if (allegro_init() != 0) {
+        desktop::report_start_failure(GAME.program);
+        return 1;
+    }
     desktop::join_desktop(GAME, close_button);
     if (install_keyboard() != 0)
         return fail("cannot install the keyboard");

@@ -7,9 +7,7 @@
 #include "window_properties.h"
 
 #include <X11/keysym.h>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -32,22 +30,10 @@ void PrintTo(const PackagedGame &game, std::ostream *out) {
     *out << game.name;
 }
 
-bool is_packaged(const std::string &name) {
-    std::stringstream list(PACKAGED_GAMES);
-    std::string item;
-    while (std::getline(list, item, ','))
-        if (item == name)
-            return true;
-    return false;
-}
-
 class PackagedProgram : public testing::TestWithParam<PackagedGame> {};
 
 TEST_P(PackagedProgram, StartsFromItsDesktopEntryAndLeavesWithEscape) {
     const PackagedGame game = GetParam();
-    if (!is_packaged(game.name))
-        GTEST_SKIP() << game.name << " is not built in this tree yet";
-
     const std::string root = PACKAGE_ROOT;
     const std::string entry =
         root + "/usr/share/applications/io.github.arcadetrio." + game.name + ".desktop";

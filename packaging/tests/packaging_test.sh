@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Checks the games as they are installed and shipped.
-#   packaging_test.sh install   BUILD WORK GAME...  install into a scratch prefix: every file where it
-#                                                   belongs, nothing else, and the validators pass
-#   packaging_test.sh deb-build BUILD WORK GAME...  make the Debian package into WORK and unpack it
-#   packaging_test.sh deb-contents BUILD WORK GAME... the package's name, control fields and files
-#   packaging_test.sh deb-lintian BUILD WORK GAME...  lintian reports no errors on the package
+# Checks the three games as they are installed and shipped: a game missing is a failure.
+#   packaging_test.sh install   BUILD WORK    install into a scratch prefix: every file where it
+#                                             belongs, nothing else, and the validators pass
+#   packaging_test.sh deb-build BUILD WORK    make the Debian package into WORK and unpack it
+#   packaging_test.sh deb-contents BUILD WORK the package's name, control fields and files
+#   packaging_test.sh deb-lintian BUILD WORK  lintian reports no errors on the package
+#   packaging_test.sh deb-hardening BUILD WORK each packaged program has the hardening that
+#                                             Debian's hardening-check looks for
 # The program directories come from PROGRAM_DIR (cmake --install) and DEB_PROGRAM_DIR (the package,
 # under /usr); VERSION is the project's version and MAINTAINER the package's maintainer.
 set -euo pipefail
 
 action=$1 build=$2 work=$3
-shift 3
-games=("$@")
+games=(orbitshot wellfight lander)
 app_prefix=io.github.arcadetrio
 failures=0
 
@@ -25,7 +26,7 @@ finish() {
         echo "$failures check(s) failed" >&2
         exit 1
     fi
-    echo "all checks passed (${#games[@]} game(s): ${games[*]})"
+    echo "all checks passed (${games[*]})"
 }
 
 # The files a tree must hold for the games, one path a line, relative to its prefix.
@@ -81,9 +82,13 @@ check_game_files() {
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
         fail "$g: the metainfo does not launch $id.desktop"
     grep -q "<binary>$g</binary>" "$metainfo" || fail "$g: the metainfo does not provide $g"
+    grep -m 1 '<release ' "$metainfo" | grep -q "version=\"$VERSION\"" ||
+        fail "$g: the metainfo's newest release is not $VERSION"
 
     gzip -t "$man" || fail "$g: the man page is not a sound gzip file"
     zcat "$man" | head -n 1 | grep -q "^\.TH ${g^^} 6 " || fail "$g: the man page is not ${g^^}(6)"
+    zcat "$man" | head -n 1 | grep -qF "\"arcade-trio $VERSION\"" ||
+        fail "$g: the man page does not name version $VERSION"
     local warnings
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$man" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "$g: man reports problems in its page: $warnings"
@@ -91,6 +96,25 @@ check_game_files() {
     for heading in NAME SYNOPSIS DESCRIPTION OPTIONS CONTROLS 'HOW IT ENDS' 'EXIT STATUS'; do
         zcat "$man" | grep -q "^\.SH $heading\$" || fail "$g: the man page has no $heading section"
     done
+}
+
+# What Debian's hardening-check looks for in a program, read from its ELF headers and dynamic
+# symbols, so that it holds for the stripped programs the package ships.
+check_hardening() {
+    local program=$1 g
+    g=$(basename "$1")
+    [ -f "$program" ] || { fail "$g: no program $program"; return; }
+    local header segments dynamic symbols
+    header=$(readelf -hW "$program") segments=$(readelf -lW "$program")
+    dynamic=$(readelf -dW "$program") symbols=$(readelf --dyn-syms -W "$program")
+    grep -q 'Type: *DYN' <<<"$header" && grep -q 'INTERP' <<<"$segments" ||
+        fail "$g: not a position-independent executable"
+    grep -q ' __stack_chk_fail\b' <<<"$symbols" || fail "$g: not built with the stack protector"
+    grep -qE ' __[a-z0-9_]+_chk\b' <<<"$symbols" ||
+        fail "$g: no fortified C library call (_FORTIFY_SOURCE)"
+    grep -q 'GNU_RELRO' <<<"$segments" || fail "$g: no read-only relocations (relro)"
+    grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*\bNOW\b' <<<"$dynamic" ||
+        fail "$g: no immediate binding (now)"
 }
 
 case "$action" in
@@ -162,8 +186,14 @@ deb-lintian)
     fi
     finish
     ;;
+deb-hardening)
+    for g in "${games[@]}"; do
+        check_hardening "$work/deb/root/usr/$DEB_PROGRAM_DIR/$g"
+    done
+    finish
+    ;;
 *)
-    echo "usage: $0 install|deb-build|deb-contents|deb-lintian BUILD WORK GAME..." >&2
+    echo "usage: $0 install|deb-build|deb-contents|deb-lintian|deb-hardening BUILD WORK" >&2
     exit 2
     ;;
 esac

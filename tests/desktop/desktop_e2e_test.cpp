@@ -109,9 +109,10 @@ struct Output {
     std::string out, err;
 };
 
-// Runs the program without DISPLAY; stdout is closed first when asked.
+// Runs the program without DISPLAY, or with DISPLAY naming a display that cannot be opened;
+// stdout is closed first when asked.
 Output run_without_display(const Game &game, const std::vector<std::string> &args,
-                           bool close_stdout = false) {
+                           bool close_stdout = false, const char *display = nullptr) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0)
         return {};
@@ -121,7 +122,10 @@ Output run_without_display(const Game &game, const std::vector<std::string> &arg
         dup2(err[1], STDERR_FILENO);
         if (close_stdout)
             close(STDOUT_FILENO);
-        unsetenv("DISPLAY");
+        if (display)
+            setenv("DISPLAY", display, 1);
+        else
+            unsetenv("DISPLAY");
         std::vector<char *> argv{const_cast<char *>(game.program)};
         for (const std::string &a : args)
             argv.push_back(const_cast<char *>(a.c_str()));
@@ -181,7 +185,29 @@ TEST_P(Options, OtherArgumentsStartTheGame) {
         const Output run = run_without_display(game, args);
         EXPECT_EQ(run.status, 1) << args[0];
         EXPECT_EQ(run.out, "") << args[0];
-        EXPECT_NE(run.err.find("no X display"), std::string::npos) << args[0] << ": " << run.err;
+        EXPECT_NE(run.err.find("DISPLAY is not set"), std::string::npos)
+            << args[0] << ": " << run.err;
+    }
+}
+
+// Without a display to open, every game says in the same one line that DISPLAY is not set, or
+// names the display it cannot open, and fails.
+TEST_P(Options, MissingDisplayIsSaidAndNamed) {
+    const Game game = GetParam();
+    const std::string name = game.name;
+    struct Case {
+        const char *display; // nullptr: DISPLAY unset
+        std::string line;
+    };
+    // No server listens on display 65000 (its TCP port would be past the last one).
+    for (const Case &c : {Case{nullptr, name + ": cannot open an X display: DISPLAY is not set\n"},
+                          Case{"", name + ": cannot open an X display: DISPLAY is not set\n"},
+                          Case{":65000", name + ": cannot open the X display \":65000\"\n"}}) {
+        const Output run = run_without_display(game, {}, false, c.display);
+        const char *shown = c.display ? c.display : "(unset)";
+        EXPECT_EQ(run.status, 1) << shown;
+        EXPECT_EQ(run.out, "") << shown;
+        EXPECT_EQ(run.err, c.line) << shown;
     }
 }
 
