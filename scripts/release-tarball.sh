@@ -6,13 +6,16 @@
 # time stamp the release's date, that of the newest entry of the Debian changelog.
 # Usage: scripts/release-tarball.sh [OUTDIR]
 set -euo pipefail
+# OUTDIR as given, from where the command was run; then the sources' top folder.
+out=${1:+$(mkdir -p "$1" && cd "$1" && pwd)}
 cd "$(dirname "$0")/.."
-out=$(mkdir -p "${1:-build/dist}" && cd "${1:-build/dist}" && pwd)
-
-git rev-parse --is-inside-work-tree >/dev/null 2>&1 || {
+[ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ] || {
     echo "release-tarball: $(pwd) is not a git checkout, so there is no list of its sources" >&2
     exit 1
 }
+out=${out:-$PWD/build/dist}
+mkdir -p "$out"
+
 version=$(sed -n 's/^project(arcade-trio VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "release-tarball: no project version in CMakeLists.txt" >&2; exit 1; }
 release_date=$(sed -n 's/^ -- .*  //p' packaging/debian/changelog.in | head -n 1)

@@ -32,7 +32,10 @@ finish() {
     echo "all checks passed"
 }
 
-is_git_checkout() { git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; }
+# SOURCE is the top of a git checkout (not unpacked sources inside some other checkout).
+is_git_checkout() {
+    [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source" && pwd -P)" ]
+}
 
 # Builds the games with the release preset from the sources in $1 into the build folder $2, and
 # makes the package there, as the README's Install section does.
