@@ -107,7 +107,7 @@ check_hardening() {
     local header segments dynamic symbols
     header=$(readelf -hW "$program") segments=$(readelf -lW "$program")
     dynamic=$(readelf -dW "$program") symbols=$(readelf --dyn-syms -W "$program")
-    grep -q 'Type: *DYN' <<<"$header" && grep -q 'INTERP' <<<"$segments" ||
+    { grep -q 'Type: *DYN' <<<"$header" && grep -q 'INTERP' <<<"$segments"; } ||
         fail "$g: not a position-independent executable"
     grep -q ' __stack_chk_fail\b' <<<"$symbols" || fail "$g: not built with the stack protector"
     grep -qE ' __[a-z0-9_]+_chk\b' <<<"$symbols" ||
