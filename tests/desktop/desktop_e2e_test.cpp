@@ -4,6 +4,7 @@
 // desktop about it, and a quiet stderr in a normal game. Also the harness itself where these
 // tests lean on it: a window that goes under it, a start that fails, the program's environment.
 #include "game_process.h"
+#include "session.h"
 #include "steps.h"
 #include "virtual_display.h"
 #include "window_properties.h"
@@ -387,6 +388,36 @@ TEST(LostDesktopLander, XServerGoneUnderAnOutcomeMessage) {
     running.display.stop();
     expect_one_line_and_failure(running.process, running.game);
 }
+
+// The line a game writes when it must end at once: its name, the reason and a newline, cut to
+// the room there is but never without its newline, so that the shell's prompt or the next
+// line of a log starts on a line of its own.
+class EndingLine : public testing::TestWithParam<Game> {};
+
+TEST_P(EndingLine, IsCutToTheRoomButKeepsItsNewline) {
+    const std::string name = GetParam().name;
+    const std::string what = "lost the connection to the X display; the game has ended";
+    const std::string whole = name + ": " + what + "\n";
+    const struct {
+        std::size_t room;
+        std::string line;
+    } cases[] = {
+        {whole.size() + 10, whole},
+        {whole.size(), whole},
+        {whole.size() - 1, whole.substr(0, whole.size() - 2) + "\n"},
+        {name.size() + 1, name + "\n"},
+        {1, "\n"},
+    };
+    for (const auto &c : cases) {
+        std::vector<char> room(c.room, '#');
+        const std::size_t length =
+            desktop::compose_line(room.data(), room.size(), name.c_str(), what.c_str());
+        ASSERT_LE(length, c.room);
+        EXPECT_EQ(std::string(room.data(), length), c.line) << "in " << c.room << " chars";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, EndingLine, testing::ValuesIn(kGames), game_name);
 
 // ---- The harness itself: a window that has gone, a start that fails, the environment -------
 
