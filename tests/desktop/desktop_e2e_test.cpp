@@ -124,18 +124,18 @@ Output run_without_display(const Game &game, const std::vector<std::string> &arg
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0)
         return {};
+    std::vector<std::string> words{game.program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char *> argv = testsupport::exec_list(words);
+    std::vector<std::string> env = testsupport::environment_with_display("");
+    std::vector<char *> envp = testsupport::exec_list(env);
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
         if (close_stdout)
             close(STDOUT_FILENO);
-        unsetenv("DISPLAY");
-        std::vector<char *> argv{const_cast<char *>(game.program)};
-        for (const std::string &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(game.program, argv.data());
+        execve(game.program, argv.data(), envp.data());
         _exit(127);
     }
     close(out[1]);

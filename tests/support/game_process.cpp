@@ -45,8 +45,14 @@ int channel(unsigned long pixel, unsigned long mask) {
     return static_cast<int>(v * 255 / mask);
 }
 
-// This program's environment with DISPLAY set to display_name, or left out when it is empty.
-std::vector<std::string> child_environment(const std::string &display_name) {
+std::string temporary_folder() {
+    const char *tmpdir = std::getenv("TMPDIR");
+    return tmpdir && *tmpdir ? tmpdir : "/tmp";
+}
+
+} // namespace
+
+std::vector<std::string> environment_with_display(const std::string &display_name) {
     std::vector<std::string> env;
     for (char **entry = environ; *entry; ++entry)
         if (std::string(*entry).rfind("DISPLAY=", 0) != 0)
@@ -56,20 +62,13 @@ std::vector<std::string> child_environment(const std::string &display_name) {
     return env;
 }
 
-std::vector<char *> pointers(std::vector<std::string> &strings) {
+std::vector<char *> exec_list(std::vector<std::string> &strings) {
     std::vector<char *> list;
     for (std::string &s : strings)
         list.push_back(s.data());
     list.push_back(nullptr);
     return list;
 }
-
-std::string temporary_folder() {
-    const char *tmpdir = std::getenv("TMPDIR");
-    return tmpdir && *tmpdir ? tmpdir : "/tmp";
-}
-
-} // namespace
 
 void pause_for(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -107,9 +106,9 @@ GameProcess::GameProcess(const std::string &program, const std::string &display_
     // only call what is safe in a signal handler.
     std::vector<std::string> args = launch.launcher;
     args.push_back(program);
-    std::vector<char *> argv = pointers(args);
-    std::vector<std::string> env = child_environment(display_name);
-    std::vector<char *> envp = pointers(env);
+    std::vector<char *> argv = exec_list(args);
+    std::vector<std::string> env = environment_with_display(display_name);
+    std::vector<char *> envp = exec_list(env);
     std::string path = temporary_folder() + "/game-stderr-XXXXXX";
     const int fd = mkostemp(path.data(), O_CLOEXEC);
     if (fd < 0)

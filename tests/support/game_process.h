@@ -123,6 +123,13 @@ class GameProcess {
     int win_x_ = 0, win_y_ = 0, width_ = 0, height_ = 0;
 };
 
+// This program's environment with DISPLAY set to display_name, or left out when it is empty, as
+// "NAME=value" strings: made before fork, since a child of a program with threads may not
+// change its environment.
+std::vector<std::string> environment_with_display(const std::string &display_name);
+// The strings' data as the null-ended list that exec takes; they must outlive it.
+std::vector<char *> exec_list(std::vector<std::string> &strings);
+
 // Sleeps for the given seconds.
 void pause_for(double seconds);
 
