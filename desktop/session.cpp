@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <pthread.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -25,21 +26,50 @@ const char kOptionsHelp[] = "Options:\n"
                             "  --help     show this help and exit\n"
                             "  --version  show the version and exit\n";
 
-const char *program_name = "game";
-const desktop::WindowIcon *icon = nullptr;
-int (*library_window_creator)() = nullptr;
-void (*request_end)() = nullptr;
-volatile std::sig_atomic_t ending_signal = 0;
-std::atomic<bool> leaving{false}; // the game is on its way out and closes its window itself
+// The game's meeting with the desktop, which goes through its stages once each, in this order:
+// prepared (the window's name and icon are set up), joined (the signal and X error handlers are
+// in and the window's watcher runs) and leaving (the game closes its own window).
+//
+// Which thread touches what:
+// - The main thread fills in program, icon, library_window_creator and request_end, each before
+//   the handler or hook that reads it is put in, and moves the stage on.
+// - The handler of the ending signals runs on the main thread only: the window's watcher blocks
+//   those signals, and so do the library's own threads. It reads request_end and takes the first
+//   signal with one atomic exchange, so that two signals at once cannot both count as the first.
+// - The X error handlers run on whichever thread meets the error (the main thread, the library's
+//   input thread, the watcher). They read program and stage, and the first to speak takes said.
+// - The watcher uses its own X connection and the window id it was given when it started; it
+//   reads nothing of the library's, which rewrites its window fields while it closes the window.
+struct Session {
+    enum class Stage { fresh, prepared, joined, leaving };
+    // The signal record once finish has read it: any later ending signal counts as a second one.
+    static const int kClosed = -1;
+
+    const char *program = "game";
+    const desktop::WindowIcon *icon = nullptr;
+    int (*library_window_creator)() = nullptr;
+    void (*request_end)() = nullptr;
+    std::atomic<Stage> stage{Stage::fresh};
+    std::atomic<int> signal{0}; // the first ending signal, 0 while there was none
+    std::atomic<bool> said{false};
+
+    bool leaving() const { return stage.load() == Stage::leaving; }
+};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler swaps the record");
+static_assert(std::atomic<Session::Stage>::is_always_lock_free, "the X error handlers read it");
+static_assert(std::atomic<bool>::is_always_lock_free, "the X error handlers swap it");
+
+Session session;
 
 // The library makes its window unmapped; the icon goes on before a desktop can see it.
 int create_window_with_icon() {
-    const int result = library_window_creator();
-    if (result == 0 && icon) {
+    const int result = session.library_window_creator();
+    if (result == 0 && session.icon) {
         const Atom net_wm_icon = XInternAtom(_xwin.display, "_NET_WM_ICON", False);
         XChangeProperty(_xwin.display, _xwin.wm_window, net_wm_icon, XA_CARDINAL, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char *>(icon->argb),
-                        static_cast<int>(icon->argb_length));
+                        PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(session.icon->argb),
+                        static_cast<int>(session.icon->argb_length));
     }
     return result;
 }
@@ -51,28 +81,39 @@ void set_default_action(int sig) {
     sigaction(sig, &action, nullptr);
 }
 
+void ending_signals(sigset_t *set) {
+    sigemptyset(set);
+    for (int sig : kEndingSignals)
+        sigaddset(set, sig);
+}
+
 // The first ending signal asks the game to end as Escape does; a second one, while the game
-// is still on its way out, ends the process at once. Only async-signal-safe calls here.
+// is on its way out, ends the process at once. Only async-signal-safe calls here.
 extern "C" void on_ending_signal(int sig) {
-    if (ending_signal) {
+    int none = 0;
+    if (!session.signal.compare_exchange_strong(none, sig)) {
         set_default_action(sig);
         raise(sig);
         return;
     }
-    ending_signal = sig;
-    if (request_end)
-        request_end();
+    if (session.request_end)
+        session.request_end();
 }
 
 void end_on_signals() {
     struct sigaction action {};
     action.sa_handler = on_ending_signal;
-    sigemptyset(&action.sa_mask);
-    for (int sig : kEndingSignals)
-        sigaddset(&action.sa_mask, sig);
+    ending_signals(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int sig : kEndingSignals)
         sigaction(sig, &action, nullptr);
+}
+
+void say(const char *what) {
+    char line[kLineMax_chars];
+    const std::size_t length = desktop::compose_line(line, sizeof line, session.program, what);
+    const ssize_t written = write(STDERR_FILENO, line, length);
+    (void)written;
 }
 
 // One line on stderr, then out at once: the display is gone or broken, so nothing may touch
@@ -80,56 +121,62 @@ void end_on_signals() {
 // watcher can lose the display at the same moment: only the first here says so, and the other
 // waits for it to end the process.
 [[noreturn]] void leave(const char *what) {
-    static std::atomic<bool> said{false};
-    if (said.exchange(true))
+    if (session.said.exchange(true))
         for (;;)
             pause();
-    char line[kLineMax_chars];
-    const int length = std::snprintf(line, sizeof line, "%s: %s\n", program_name, what);
-    if (length > 0) {
-        const ssize_t written =
-            write(STDERR_FILENO, line,
-                  static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length)
-                                                            : sizeof line - 1);
-        (void)written;
-    }
+    say(what);
     _exit(1);
 }
 
 int on_lost_display(Display *) {
-    if (leaving)
+    if (session.leaving())
         _exit(1);
     leave("lost the connection to the X display; the game has ended");
 }
 
-void leave_when_window_destroyed(Display *watch) {
+void leave_when_window_destroyed(Display *watch, Window window) {
     XEvent event;
     for (;;) {
         XNextEvent(watch, &event);
-        if (event.type != DestroyNotify || event.xdestroywindow.window != _xwin.wm_window)
+        if (event.type != DestroyNotify || event.xdestroywindow.window != window)
             continue;
         // An X server that shuts down destroys every window first: a round trip tells that
         // apart from a window destroyed by another program.
         XSync(watch, False);
-        if (!leaving)
+        if (!session.leaving())
             leave("the game's window was closed from outside; the game has ended");
     }
 }
 
 // A game can sit for long without drawing (the lander waits for a key after each attempt),
 // and a destroyed window shows itself only to a client that draws into it. So a connection of
-// its own watches the window and ends the program when another program destroys it.
-void watch_window() {
+// its own watches the window and ends the program when another program destroys it. Without
+// a thread for it the game still plays; only a window closed from outside may go unnoticed.
+void watch_window(Window window) {
     Display *watch = XOpenDisplay(nullptr);
     if (!watch)
         return;
-    XSelectInput(watch, _xwin.wm_window, StructureNotifyMask);
+    XSelectInput(watch, window, StructureNotifyMask);
     XSync(watch, False);
-    std::thread(leave_when_window_destroyed, watch).detach();
+    // The watcher starts with the ending signals blocked, and keeps them so.
+    sigset_t ending, before;
+    ending_signals(&ending);
+    pthread_sigmask(SIG_BLOCK, &ending, &before);
+    bool started = true;
+    try {
+        std::thread(leave_when_window_destroyed, watch, window).detach();
+    } catch (const std::system_error &) {
+        started = false;
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (!started) {
+        XCloseDisplay(watch);
+        say("cannot start a thread to watch the window; playing on without it");
+    }
 }
 
 void stop_watching() {
-    leaving = true;
+    session.stage = Session::Stage::leaving;
 }
 
 int on_x_error(Display *display, XErrorEvent *error) {
@@ -145,6 +192,17 @@ int on_x_error(Display *display, XErrorEvent *error) {
 } // namespace
 
 namespace desktop {
+
+std::size_t compose_line(char *line, std::size_t size, const char *program, const char *what) {
+    if (size == 0)
+        return 0;
+    std::size_t length = 0;
+    for (const char *part : {program, ": ", what})
+        for (; *part && length < size - 1; ++part)
+            line[length++] = *part;
+    line[length++] = '\n';
+    return length;
+}
 
 int answer_options(const Game &game, int argc, char **argv) {
     const char *asked = nullptr;
@@ -168,29 +226,32 @@ int answer_options(const Game &game, int argc, char **argv) {
 }
 
 void prepare_window(const Game &game) {
-    icon = &game.icon;
+    session.icon = &game.icon;
     allegro_icon = const_cast<char **>(game.icon.xpm);
     xwin_set_window_name(game.program, game.title);
-    library_window_creator = _xwin_window_creator;
+    session.library_window_creator = _xwin_window_creator;
     _xwin_window_creator = create_window_with_icon;
+    session.stage = Session::Stage::prepared;
 }
 
 void join_desktop(const Game &game, void (*end_game)()) {
-    program_name = game.program;
+    session.program = game.program;
     set_window_title(game.title);
-    request_end = end_game;
+    session.request_end = end_game;
     end_on_signals();
     XSetIOErrorHandler(on_lost_display);
     XSetErrorHandler(on_x_error);
     // Runs before the library's exit handler, which was registered first and closes the window.
     std::atexit(stop_watching);
-    watch_window();
+    session.stage = Session::Stage::joined;
+    watch_window(_xwin.wm_window);
 }
 
 int finish(int status) {
-    const int sig = ending_signal;
+    // From here on an ending signal counts as a second one: it ends the process at once.
+    const int sig = session.signal.exchange(Session::kClosed);
     stop_watching();
-    if (!sig)
+    if (sig <= 0)
         return status;
     allegro_exit();
     set_default_action(sig);

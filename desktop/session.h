@@ -38,8 +38,13 @@ void prepare_window(const Game &game);
 void join_desktop(const Game &game, void (*end_game)());
 
 // The end of main: when a signal ended the game, shuts the game library down and ends the
-// process by that signal, as a shell expects; otherwise gives back status.
+// process by that signal, as a shell expects; otherwise gives back status. An ending signal
+// after this ends the process at once, by that signal.
 int finish(int status);
+
+// Puts "program: what" and a newline into line, the text cut to fit size but the newline always
+// kept, and gives its length (no terminating zero). Async-signal-safe: it only copies.
+std::size_t compose_line(char *line, std::size_t size, const char *program, const char *what);
 
 } // namespace desktop
 

@@ -1,21 +1,30 @@
 // Each real game program as a desktop session and a terminal meet it: the options it answers
-// without a window, how it ends on a termination signal or when its display or window goes away,
-// what its window tells a desktop about it, and a quiet stderr in a normal game.
+// without a window, how it ends on a termination signal (sent to the process, to each of its
+// threads, or two at once) or when its display or window goes away, what its window tells a
+// desktop about it, and a quiet stderr in a normal game. Also the harness itself where these
+// tests lean on it: a window that goes under it, a start that fails, the program's environment.
 #include "game_process.h"
+#include "session.h"
 #include "steps.h"
 #include "virtual_display.h"
 #include "window_properties.h"
 
 #include <X11/keysym.h>
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using testsupport::GameProcess;
@@ -116,21 +125,21 @@ Output run_without_display(const Game &game, const std::vector<std::string> &arg
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0)
         return {};
+    std::vector<std::string> words{game.program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char *> argv = testsupport::exec_list(words);
+    // An empty DISPLAY is kept as set-but-empty, which a game must treat as unset.
+    std::vector<std::string> env = testsupport::environment_with_display("");
+    if (display)
+        env.push_back(std::string("DISPLAY=") + display);
+    std::vector<char *> envp = testsupport::exec_list(env);
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
         if (close_stdout)
             close(STDOUT_FILENO);
-        if (display)
-            setenv("DISPLAY", display, 1);
-        else
-            unsetenv("DISPLAY");
-        std::vector<char *> argv{const_cast<char *>(game.program)};
-        for (const std::string &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(game.program, argv.data());
+        execve(game.program, argv.data(), envp.data());
         _exit(127);
     }
     close(out[1]);
@@ -271,6 +280,98 @@ INSTANTIATE_TEST_SUITE_P(Signals, LanderOutcomeSignal, testing::Values(SIGINT, S
                              return signal_name(info.param);
                          });
 
+// ---- Ending signals sent to one thread, and two at once ------------------------------------
+
+// The game's threads that do not block sig, by thread id: a signal sent to the process may be
+// handled on any of them. The library's own threads block it.
+std::vector<pid_t> threads_taking(pid_t pid, int sig) {
+    std::vector<pid_t> threads;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto &task : std::filesystem::directory_iterator(tasks)) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("SigBlk:", 0) != 0)
+                continue;
+            const unsigned long long blocked = std::stoull(line.substr(7), nullptr, 16);
+            if (!(blocked >> (sig - 1) & 1))
+                threads.push_back(std::stoi(task.path().filename().string()));
+        }
+    }
+    std::sort(threads.begin(), threads.end());
+    return threads;
+}
+
+class EndingSignalToThread : public testing::TestWithParam<SignalCase> {};
+
+// Each run starts a game afresh and sends the signal to the next of the threads that take it.
+TEST_P(EndingSignalToThread, EndsTheGameOnEveryThreadThatTakesIt) {
+    const SignalCase c = GetParam();
+    for (std::size_t k = 0;; ++k) {
+        RunningGame running(c.game);
+        ASSERT_TRUE(running.start()) << running.process.stderr_text();
+        const pid_t pid = running.process.pid();
+        const std::vector<pid_t> threads = threads_taking(pid, c.sig);
+        ASSERT_FALSE(threads.empty()) << "every thread blocks the signal";
+        ASSERT_LT(k, threads.size()) << "the game has fewer threads than before";
+        SCOPED_TRACE("thread " + std::to_string(k + 1) + " of the " +
+                     std::to_string(threads.size()) + " that take the signal");
+        ASSERT_EQ(tgkill(pid, threads[k], c.sig), 0) << std::strerror(errno);
+        expect_ended_by(running.process, c.sig);
+        if (k + 1 == threads.size())
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, EndingSignalToThread, testing::ValuesIn(signal_cases()),
+                         signal_case_name);
+
+struct SignalPair {
+    Game game;
+    int first, second;
+};
+
+void PrintTo(const SignalPair &c, std::ostream *out) {
+    *out << c.game.name << " " << strsignal(c.first) << " and " << strsignal(c.second);
+}
+
+std::vector<SignalPair> signal_pairs() {
+    std::vector<SignalPair> pairs;
+    for (const Game &game : kGames)
+        for (auto [first, second] :
+             {std::pair{SIGINT, SIGTERM}, {SIGTERM, SIGHUP}, {SIGHUP, SIGINT}})
+            pairs.push_back({game, first, second});
+    return pairs;
+}
+
+class TwoEndingSignals : public testing::TestWithParam<SignalPair> {};
+
+// Two different signals at once, each to a thread that takes it (the first and the last such
+// thread, when there are several): the first ends the game, or the second the process at once.
+TEST_P(TwoEndingSignals, EndTheGameByOneOfThem) {
+    const SignalPair c = GetParam();
+    RunningGame running(c.game);
+    ASSERT_TRUE(running.start()) << running.process.stderr_text();
+    const pid_t pid = running.process.pid();
+    const std::vector<pid_t> first_takers = threads_taking(pid, c.first);
+    const std::vector<pid_t> second_takers = threads_taking(pid, c.second);
+    ASSERT_FALSE(first_takers.empty() || second_takers.empty()) << "every thread blocks one";
+    ASSERT_EQ(tgkill(pid, first_takers.front(), c.first), 0) << std::strerror(errno);
+    ASSERT_EQ(tgkill(pid, second_takers.back(), c.second), 0) << std::strerror(errno);
+    auto result = running.process.wait_exit(kExitDeadline_s);
+    ASSERT_TRUE(result.has_value()) << "still running after two signals";
+    EXPECT_FALSE(result->exited) << "exited with status " << result->status;
+    EXPECT_TRUE(result->status == c.first || result->status == c.second)
+        << "ended by signal " << result->status;
+    EXPECT_EQ(running.process.stderr_text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, TwoEndingSignals, testing::ValuesIn(signal_pairs()),
+                         [](const testing::TestParamInfo<SignalPair> &info) {
+                             return std::string(info.param.game.name) + "_" +
+                                    signal_name(info.param.first) + "_" +
+                                    signal_name(info.param.second);
+                         });
+
 // ---- The display and the window going away -------------------------------------------------
 
 class LostDesktop : public testing::TestWithParam<Game> {};
@@ -312,6 +413,139 @@ TEST(LostDesktopLander, XServerGoneUnderAnOutcomeMessage) {
     running.process.disconnect();
     running.display.stop();
     expect_one_line_and_failure(running.process, running.game);
+}
+
+// The line a game writes when it must end at once: its name, the reason and a newline, cut to
+// the room there is but never without its newline, so that the shell's prompt or the next
+// line of a log starts on a line of its own.
+class EndingLine : public testing::TestWithParam<Game> {};
+
+TEST_P(EndingLine, IsCutToTheRoomButKeepsItsNewline) {
+    const std::string name = GetParam().name;
+    const std::string what = "lost the connection to the X display; the game has ended";
+    const std::string whole = name + ": " + what + "\n";
+    const struct {
+        std::size_t room;
+        std::string line;
+    } cases[] = {
+        {whole.size() + 10, whole},
+        {whole.size(), whole},
+        {whole.size() - 1, whole.substr(0, whole.size() - 2) + "\n"},
+        {name.size() + 1, name + "\n"},
+        {1, "\n"},
+    };
+    for (const auto &c : cases) {
+        std::vector<char> room(c.room, '#');
+        const std::size_t length =
+            desktop::compose_line(room.data(), room.size(), name.c_str(), what.c_str());
+        ASSERT_LE(length, c.room);
+        EXPECT_EQ(std::string(room.data(), length), c.line) << "in " << c.room << " chars";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, EndingLine, testing::ValuesIn(kGames), game_name);
+
+// ---- The harness itself: a window that has gone, a start that fails, the environment -------
+
+// A game's window can go while a test drives or reads it: the call fails that test with a
+// message, and the test program goes on.
+TEST(Harness, CallsOnAWindowThatHasGoneFailWithAMessage) {
+    RunningGame running(kLander);
+    ASSERT_TRUE(running.start()) << running.process.stderr_text();
+    destroy_window(running);
+    GameProcess &process = running.process;
+    const std::pair<const char *, std::function<void()>> calls[] = {
+        {"grab", [&] { process.grab(); }},
+        {"grab of a rectangle", [&] { process.grab(0, 0, 8, 8); }},
+        {"wait_for_picture",
+         [&] {
+             testsupport::wait_for_picture(
+                 process, [](const Snapshot &) { return false; }, kExitDeadline_s);
+         }},
+        {"focus", [&] { process.focus(); }},
+        {"close_window", [&] { process.close_window(); }},
+        {"read_window_properties",
+         [&] { testsupport::read_window_properties(running.display.name(), process.window()); }},
+        {"destroy_window", [&] { destroy_window(running); }},
+    };
+    for (const auto &[name, call] : calls) {
+        try {
+            call();
+            ADD_FAILURE() << name << " went through";
+        } catch (const testsupport::XError &error) {
+            EXPECT_NE(std::string(error.what()).find("X error"), std::string::npos)
+                << name << ": " << error.what();
+        }
+    }
+}
+
+// This program's children, by process id, from /proc.
+std::vector<pid_t> children() {
+    std::vector<pid_t> found;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (command) state ppid ...: the command may hold spaces, so read after its ")".
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        std::string state;
+        pid_t parent = 0;
+        if (rest >> state >> parent && parent == getpid())
+            found.push_back(std::stoi(name));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// An environment variable set for one test and put back after it.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char *name, const std::string &value) : name_(name) {
+        if (const char *old = std::getenv(name))
+            old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+  private:
+    const char *name_;
+    std::optional<std::string> old_;
+};
+
+// A start that fails once the program runs (here: no display for the harness to open) leaves
+// neither the program nor its stderr file behind.
+TEST(Harness, StartThatFailsLeavesNoProcessAndNoFile) {
+    char folder[] = "/tmp/harness-start-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const ScopedEnv tmpdir("TMPDIR", folder);
+    const std::vector<pid_t> before = children();
+    testsupport::Launch sleeper;
+    sleeper.launcher = {"sh", "-c", "exec sleep 30", "sh"}; // runs until killed
+    EXPECT_THROW(GameProcess("unused", ":65000", sleeper), std::runtime_error);
+    EXPECT_EQ(children(), before) << "the started program is left running or unreaped";
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "a file is left in " << folder;
+    std::filesystem::remove_all(folder);
+}
+
+// The program gets the display it is given, or none, whatever this program's own DISPLAY is.
+TEST(Harness, ProgramGetsTheDisplayItIsGiven) {
+    VirtualDisplay display;
+    const ScopedEnv own_display("DISPLAY", ":4242");
+    testsupport::Launch teller;
+    teller.launcher = {"sh", "-c", "echo \"${DISPLAY-none}\" >&2", "sh"};
+    for (const std::string &name : {display.name(), std::string()}) {
+        GameProcess process("unused", name, teller);
+        ASSERT_TRUE(process.wait_exit(kExitDeadline_s).has_value());
+        EXPECT_EQ(process.stderr_text(), (name.empty() ? "none" : name) + "\n");
+    }
 }
 
 // ---- What the window tells the desktop, and a quiet normal game ----------------------------

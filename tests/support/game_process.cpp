@@ -1,5 +1,7 @@
 #include "game_process.h"
 
+#include "x_error_trap.h"
+
 #include <X11/Xlib.h>
 
 #include <X11/Xutil.h>
@@ -16,6 +18,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace testsupport {
 
@@ -41,7 +45,30 @@ int channel(unsigned long pixel, unsigned long mask) {
     return static_cast<int>(v * 255 / mask);
 }
 
+std::string temporary_folder() {
+    const char *tmpdir = std::getenv("TMPDIR");
+    return tmpdir && *tmpdir ? tmpdir : "/tmp";
+}
+
 } // namespace
+
+std::vector<std::string> environment_with_display(const std::string &display_name) {
+    std::vector<std::string> env;
+    for (char **entry = environ; *entry; ++entry)
+        if (std::string(*entry).rfind("DISPLAY=", 0) != 0)
+            env.emplace_back(*entry);
+    if (!display_name.empty())
+        env.push_back("DISPLAY=" + display_name);
+    return env;
+}
+
+std::vector<char *> exec_list(std::vector<std::string> &strings) {
+    std::vector<char *> list;
+    for (std::string &s : strings)
+        list.push_back(s.data());
+    list.push_back(nullptr);
+    return list;
+}
 
 void pause_for(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -75,53 +102,62 @@ GameProcess::GameProcess(const std::string &program, const std::string &display_
 GameProcess::GameProcess(const std::string &program, const std::string &display_name,
                          const Launch &launch)
     : slowness_(launch.slowness) {
+    // Everything the child needs is made here: after fork, in a program with threads, it may
+    // only call what is safe in a signal handler.
     std::vector<std::string> args = launch.launcher;
     args.push_back(program);
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    char path[] = "/tmp/game-stderr-XXXXXX";
-    int fd = mkstemp(path);
+    std::vector<char *> argv = exec_list(args);
+    std::vector<std::string> env = environment_with_display(display_name);
+    std::vector<char *> envp = exec_list(env);
+    std::string path = temporary_folder() + "/game-stderr-XXXXXX";
+    const int fd = mkostemp(path.data(), O_CLOEXEC);
     if (fd < 0)
-        throw std::runtime_error("mkstemp failed");
+        throw std::runtime_error("cannot make a file for the game's stderr in " +
+                                 temporary_folder());
     stderr_path_ = path;
+    const int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
     pid_ = fork();
-    if (pid_ < 0)
-        throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         dup2(fd, STDERR_FILENO);
-        int devnull = open("/dev/null", O_RDWR);
         if (devnull >= 0) {
             dup2(devnull, STDIN_FILENO);
             dup2(devnull, STDOUT_FILENO);
         }
-        if (display_name.empty())
-            unsetenv("DISPLAY");
-        else
-            setenv("DISPLAY", display_name.c_str(), 1);
         // A launcher is looked for on the PATH; a program alone is run from the path given.
         if (launch.launcher.empty())
-            execv(argv[0], argv.data());
+            execve(argv[0], argv.data(), envp.data());
         else
-            execvp(argv[0], argv.data());
+            execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(fd);
+    if (devnull >= 0)
+        close(devnull);
+    if (pid_ < 0) {
+        clean_up();
+        throw std::runtime_error("cannot start " + program + ": fork failed");
+    }
     if (!display_name.empty()) {
         dpy_ = XOpenDisplay(display_name.c_str());
-        if (!dpy_)
+        if (!dpy_) {
+            clean_up();
             throw std::runtime_error("cannot open display " + display_name);
+        }
     }
 }
 
 GameProcess::~GameProcess() {
+    clean_up();
+    if (dpy_)
+        XCloseDisplay(dpy_);
+}
+
+void GameProcess::clean_up() {
     if (!reaped_ && pid_ > 0) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
+        reaped_ = true;
     }
-    if (dpy_)
-        XCloseDisplay(dpy_);
     if (!stderr_path_.empty())
         unlink(stderr_path_.c_str());
 }
@@ -155,14 +191,18 @@ bool GameProcess::wait_for_window(int width, int height, double timeout_s, doubl
         unsigned int n = 0;
         if (XQueryTree(dpy_, root, &root, &parent, &children, &n)) {
             for (unsigned int i = 0; i < n && !window_; ++i) {
+                // Another program's window can go between the list and the look at it.
+                XErrorTrap trap(dpy_);
                 XWindowAttributes a;
+                Window child;
                 if (XGetWindowAttributes(dpy_, children[i], &a) && a.map_state == IsViewable &&
-                    a.width == width && a.height == height) {
+                    a.width == width && a.height == height &&
+                    XTranslateCoordinates(dpy_, children[i], root, 0, 0, &win_x_, &win_y_,
+                                          &child) &&
+                    trap.error().empty()) {
                     window_ = children[i];
                     width_ = width;
                     height_ = height;
-                    Window child;
-                    XTranslateCoordinates(dpy_, window_, root, 0, 0, &win_x_, &win_y_, &child);
                 }
             }
             if (children)
@@ -179,25 +219,29 @@ bool GameProcess::wait_for_window(int width, int height, double timeout_s, doubl
 }
 
 void GameProcess::focus() {
+    XErrorTrap trap(dpy_);
     XRaiseWindow(dpy_, window_);
     XSetInputFocus(dpy_, window_, RevertToPointerRoot, CurrentTime);
-    XSync(dpy_, False);
+    trap.check("giving the game's window the keyboard");
 }
 
 void GameProcess::move_pointer(int x, int y) {
+    XErrorTrap trap(dpy_);
     XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), win_x_ + x, win_y_ + y, CurrentTime);
-    XSync(dpy_, False);
+    trap.check("moving the pointer");
 }
 
 void GameProcess::button(int number, bool down) {
+    XErrorTrap trap(dpy_);
     XTestFakeButtonEvent(dpy_, number, down ? True : False, CurrentTime);
-    XSync(dpy_, False);
+    trap.check("pressing or releasing a button");
 }
 
 void GameProcess::key(unsigned long keysym, bool down) {
+    XErrorTrap trap(dpy_);
     KeyCode code = XKeysymToKeycode(dpy_, keysym);
     XTestFakeKeyEvent(dpy_, code, down ? True : False, CurrentTime);
-    XSync(dpy_, False);
+    trap.check("pressing or releasing a key");
 }
 
 void GameProcess::tap_key(unsigned long keysym, double hold_s) {
@@ -207,6 +251,7 @@ void GameProcess::tap_key(unsigned long keysym, double hold_s) {
 }
 
 void GameProcess::close_window() {
+    XErrorTrap trap(dpy_);
     XEvent ev = {};
     ev.xclient.type = ClientMessage;
     ev.xclient.window = window_;
@@ -215,7 +260,7 @@ void GameProcess::close_window() {
     ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
     ev.xclient.data.l[1] = CurrentTime;
     XSendEvent(dpy_, window_, False, NoEventMask, &ev);
-    XSync(dpy_, False);
+    trap.check("asking the game's window to close");
 }
 
 Snapshot GameProcess::grab() {
@@ -228,9 +273,11 @@ Snapshot GameProcess::grab(int x, int y, int w, int h) {
     if (x1 <= x0 || y1 <= y0)
         return Snapshot(0, 0, {});
     const int gw = x1 - x0, gh = y1 - y0;
+    XErrorTrap trap(dpy_);
     XImage *img = XGetImage(dpy_, window_, x0, y0, gw, gh, AllPlanes, ZPixmap);
+    trap.check("grabbing the game's window");
     if (!img)
-        throw std::runtime_error("XGetImage failed");
+        throw XError("grabbing the game's window: no picture came back");
     std::vector<uint32_t> rgb(static_cast<size_t>(gw) * gh);
     const bool plain_32bit = img->bits_per_pixel == 32 && img->byte_order == LSBFirst &&
                              img->red_mask == 0xff0000 && img->green_mask == 0xff00 &&

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -46,15 +47,25 @@ struct Launch {
     double slowness = 1.0;
 };
 
+// An X error met while driving or reading a game's window (the window has gone, say). It fails
+// the test that met it, with this message; the test program goes on.
+struct XError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 struct ExitResult {
     bool exited = false;  // left by itself (not killed by a signal)
     int status = -1;      // exit status when exited, signal number otherwise
     double seconds = 0.0; // from the start of the wait
 };
 
+// A game program started on a display. Its stderr goes to a temporary file (in TMPDIR, or
+// /tmp), removed with it. A start that fails throws, and leaves no process and no file behind.
+// Calls that meet an X error throw XError.
 class GameProcess {
   public:
-    // Starts the program with DISPLAY set to display_name, or without DISPLAY when it is empty.
+    // Starts the program with DISPLAY set to display_name, or without DISPLAY when it is empty;
+    // the rest of the environment is this program's.
     GameProcess(const std::string &program, const std::string &display_name);
     // Starts it as launch says: after the launcher's command, with every wait stretched.
     GameProcess(const std::string &program, const std::string &display_name, const Launch &launch);
@@ -99,6 +110,9 @@ class GameProcess {
     double stretched(double seconds) const { return seconds * slowness_; }
 
   private:
+    // Kills and reaps the program, if it still runs, and removes its stderr file.
+    void clean_up();
+
     pid_t pid_ = -1;
     double slowness_ = 1.0;
     bool reaped_ = false;
@@ -108,6 +122,13 @@ class GameProcess {
     unsigned long window_ = 0;
     int win_x_ = 0, win_y_ = 0, width_ = 0, height_ = 0;
 };
+
+// This program's environment with DISPLAY set to display_name, or left out when it is empty, as
+// "NAME=value" strings: made before fork, since a child of a program with threads may not
+// change its environment.
+std::vector<std::string> environment_with_display(const std::string &display_name);
+// The strings' data as the null-ended list that exec takes; they must outlive it.
+std::vector<char *> exec_list(std::vector<std::string> &strings);
 
 // Sleeps for the given seconds.
 void pause_for(double seconds);

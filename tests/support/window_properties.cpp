@@ -1,9 +1,12 @@
 #include "window_properties.h"
 
+#include "x_error_trap.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 
 namespace testsupport {
@@ -31,13 +34,7 @@ std::vector<unsigned long> read_cardinals(Display *dpy, Window window, const cha
     return values;
 }
 
-} // namespace
-
-WindowProperties read_window_properties(const std::string &display_name, unsigned long window) {
-    Display *dpy = XOpenDisplay(display_name.c_str());
-    if (!dpy)
-        throw std::runtime_error("cannot open display " + display_name);
-    WindowProperties props;
+void read_into(WindowProperties &props, Display *dpy, Window window) {
     char *name = nullptr;
     if (XFetchName(dpy, window, &name) && name) {
         props.title = name;
@@ -55,17 +52,38 @@ WindowProperties read_window_properties(const std::string &display_name, unsigne
         props.icon_pixmap = (hints->flags & IconPixmapHint) && hints->icon_pixmap;
         XFree(hints);
     }
+}
+
+// Runs calls on a connection of its own to the display; throws XError, after closing it, when
+// they met an X error.
+void on_own_connection(const std::string &display_name, const std::string &doing,
+                       const std::function<void(Display *)> &calls) {
+    Display *dpy = XOpenDisplay(display_name.c_str());
+    if (!dpy)
+        throw std::runtime_error("cannot open display " + display_name);
+    std::string error;
+    {
+        XErrorTrap trap(dpy);
+        calls(dpy);
+        error = trap.error();
+    }
     XCloseDisplay(dpy);
+    if (!error.empty())
+        throw XError(doing + ": " + error);
+}
+
+} // namespace
+
+WindowProperties read_window_properties(const std::string &display_name, unsigned long window) {
+    WindowProperties props;
+    on_own_connection(display_name, "reading the game's window",
+                      [&](Display *dpy) { read_into(props, dpy, window); });
     return props;
 }
 
 void destroy_window(const std::string &display_name, unsigned long window) {
-    Display *dpy = XOpenDisplay(display_name.c_str());
-    if (!dpy)
-        throw std::runtime_error("cannot open display " + display_name);
-    XDestroyWindow(dpy, window);
-    XSync(dpy, False);
-    XCloseDisplay(dpy);
+    on_own_connection(display_name, "destroying the game's window",
+                      [&](Display *dpy) { XDestroyWindow(dpy, window); });
 }
 
 std::string desktop_entry_value(const std::string &path, const std::string &key) {

@@ -15,11 +15,12 @@ struct WindowProperties {
 };
 
 // Reads them on a connection of its own to the display; throws when the display cannot be
-// opened.
+// opened, and XError when the window is not there.
 WindowProperties read_window_properties(const std::string &display_name, unsigned long window);
 
 // Destroys the window from a client of its own, as `xdotool windowclose` and broken window
-// managers do; throws when the display cannot be opened.
+// managers do; throws when the display cannot be opened, and XError when the window is not
+// there.
 void destroy_window(const std::string &display_name, unsigned long window);
 
 // The value of the first "key=" line of a desktop entry file, or "" when there is none.
