@@ -76,10 +76,8 @@ Result measure_lander(const std::string &program) {
 
     VirtualDisplay display;
     GameProcess game(program, display.name());
-    if (!game.wait_for_window(kWindowW_px, kWindowH_px, kWindowTimeout_s)) {
-        r.error = "no window: " + game.stderr_text();
+    if (!window_shown(game, kWindowW_px, kWindowH_px, r))
         return r;
-    }
     game.focus();
 
     std::vector<std::vector<Sighting>> attempts(1);
@@ -149,12 +147,8 @@ Result measure_lander(const std::string &program) {
         return r;
 
     const std::vector<Sample> samples = number_ticks(attempts, 1.0 / r.nominal_per_s);
-    r.fit = robust_fit(samples);
-    if (!r.fit.ok) {
-        r.error = "too few craft positions seen";
+    if (!fit(samples, r, "craft positions"))
         return r;
-    }
-    r.ok = true;
     r.watched =
         format("%.0f attempts, %.0f craft positions over %.1f s", double(ended),
                double(samples.size()), r.fit.slope_s * (r.fit.last_tick - r.fit.first_tick));

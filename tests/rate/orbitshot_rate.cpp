@@ -77,10 +77,8 @@ Result measure(const std::string &program, const LibraryFacts &facts) {
 
     VirtualDisplay display;
     GameProcess game(program, display.name());
-    if (!game.wait_for_window(kWindowW_px, kWindowH_px, kWindowTimeout_s, 0)) {
-        r.error = "no window: " + game.stderr_text();
+    if (!window_shown(game, kWindowW_px, kWindowH_px, r, 0))
         return r;
-    }
     const double window_shown_s = now_s();
     std::vector<Sample> samples;
     int shown = -1;
@@ -105,12 +103,8 @@ Result measure(const std::string &program, const LibraryFacts &facts) {
     }
     end_program(game, r, exit_s < 0, kKeyHold_s);
 
-    r.fit = robust_fit(samples);
-    if (!r.fit.ok) {
-        r.error = "too few changes of the time line seen";
+    if (!fit(samples, r, "changes of the time line"))
         return r;
-    }
-    r.ok = true;
     r.watched = format("%.0f changes of \"Time: N\" over %.1f s", double(samples.size()),
                        r.fit.slope_s * (r.fit.last_tick - r.fit.first_tick));
     const double nominal_length_s = countdown.last_tick * timing.dt;

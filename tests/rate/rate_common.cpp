@@ -13,6 +13,7 @@ using testsupport::pause_for;
 
 namespace {
 
+const double kWindowTimeout_s = 30;
 const double kExitTimeout_s = 20;
 const double kOutlierFloor_s = 0.002; // points closer than this to the line are always kept
 const double kOutlierSpread = 4;      // points further than this many spreads are dropped
@@ -169,6 +170,23 @@ std::string format(const char *fmt, double a, double b, double c, double d) {
     char buf[256];
     std::snprintf(buf, sizeof buf, fmt, a, b, c, d);
     return buf;
+}
+
+bool window_shown(GameProcess &game, int w, int h, Result &r, double settle_s) {
+    if (game.wait_for_window(w, h, kWindowTimeout_s, settle_s))
+        return true;
+    r.error = "no window: " + game.stderr_text();
+    return false;
+}
+
+bool fit(const std::vector<Sample> &samples, Result &r, const char *too_few) {
+    r.fit = robust_fit(samples);
+    if (!r.fit.ok) {
+        r.error = std::string("too few ") + too_few + " seen";
+        return false;
+    }
+    r.ok = true;
+    return true;
 }
 
 void end_program(GameProcess &game, Result &r, bool press_escape, double hold_s) {

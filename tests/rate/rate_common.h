@@ -14,7 +14,6 @@ using testsupport::GameProcess;
 using testsupport::Rgb;
 using testsupport::Snapshot;
 
-const double kWindowTimeout_s = 30;
 const double kPoll_s = 0.0005; // pause between two grabs of a small region
 const double kKeyHold_s = 0.2; // a key held this long is seen by a polling game
 
@@ -93,6 +92,13 @@ double rate_of(const LineFit &f);
 double rate_se_of(const LineFit &f);
 
 std::string format(const char *fmt, double a, double b = 0, double c = 0, double d = 0);
+
+// Waits for the program's window of this size, settling for settle_s (see wait_for_window);
+// false, with the reason in r, when none shows.
+bool window_shown(GameProcess &game, int w, int h, Result &r, double settle_s = 0.3);
+
+// Fits the samples into r; false, with what was seen too little of in r, when too few fit.
+bool fit(const std::vector<Sample> &samples, Result &r, const char *too_few);
 
 // Holds Escape for hold_s when asked (and the program still runs) and waits for the program's
 // end; notes how it ended.

@@ -41,10 +41,8 @@ Result measure_wellfight(const std::string &program) {
 
     VirtualDisplay display;
     GameProcess game(program, display.name());
-    if (!game.wait_for_window(kWindowW_px, kWindowH_px, kWindowTimeout_s)) {
-        r.error = "no window: " + game.stderr_text();
+    if (!window_shown(game, kWindowW_px, kWindowH_px, r))
         return r;
-    }
     game.focus();
     const int box = 2 * (kRingRadius_px + kRingBoxMargin_px) + 1;
     auto ring_at = [&](int spot, Look &l) {
@@ -78,12 +76,8 @@ Result measure_wellfight(const std::string &program) {
     end_program(game, r, true, kKeyHold_s);
 
     const std::vector<Sample> samples = number_ticks(ticks, 1.0 / r.nominal_per_s);
-    r.fit = robust_fit(samples);
-    if (!r.fit.ok) {
-        r.error = "too few ticks seen";
+    if (!fit(samples, r, "ticks"))
         return r;
-    }
-    r.ok = true;
     r.watched = format("%.0f ring moves over %.1f s (%.0f ticks)", double(samples.size()),
                        r.fit.slope_s * (r.fit.last_tick - r.fit.first_tick),
                        double(r.fit.last_tick - r.fit.first_tick));
