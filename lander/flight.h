@@ -7,6 +7,9 @@
 #include <allegro.h>
 #include <atomic>
 
+// The timer signals this many logic ticks a second.
+const int kTicksPerSecond = 30;
+
 // Logic ticks signalled by the timer and not run yet.
 extern std::atomic<int> logic_time;
 

@@ -15,7 +15,6 @@ namespace {
 const int kColourDepth_bits = 16;
 const int kWindowWidth_px = 640;
 const int kWindowHeight_px = 480;
-const int kTicksPerSecond = 30;
 
 const char kHelp[] =
     "Turn and thrust a small round craft down between two walls onto the floor, slowly and\n"

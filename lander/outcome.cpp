@@ -6,9 +6,6 @@ std::atomic<bool> window_closed{false};
 
 namespace {
 
-// Keys pressed within this time after the message appears do not dismiss it.
-const int kIgnoreKeys_ms = 400;
-
 // The message over the last frame, then one key pressed after the grace time.
 void outcome_screen(const char *message) {
     write_outcome_message(message);

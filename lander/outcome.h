@@ -9,6 +9,9 @@ enum class outcome { none, wall, too_fast, not_flat, landed };
 // outcome screen stops waiting for its key.
 extern std::atomic<bool> window_closed;
 
+// Keys pressed within this time after the message appears do not dismiss it.
+const int kIgnoreKeys_ms = 400;
+
 // The sentence shown for an ending outcome (empty for none).
 const char *outcome_message(outcome o);
 

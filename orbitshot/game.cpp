@@ -9,7 +9,6 @@
 #include <ctime>
 
 namespace {
-const float kStartTime = 60.0f; // seconds on the countdown
 const int kPlanets = 4;
 const float kFieldW = 800, kFieldH = 600;               // pixels
 const int kMinPlanetRadius = 30, kMaxPlanetRadius = 60; // pixels

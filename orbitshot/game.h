@@ -11,6 +11,7 @@ class Planet;
 class Target;
 
 const int kMaxPlanets = 10;
+const float kStartTime = 60.0f; // seconds on the countdown
 
 extern BITMAP *buffer;         // the off-screen frame
 extern std::atomic<int> ticks; // logic ticks due and not yet run; the timer adds to it

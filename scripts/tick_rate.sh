@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Measures how faithfully each game keeps its fixed logic rate: builds the three games and the
-# measuring tool (tests/rate/tick_rate.cpp), runs each real program in a window on a private
-# virtual display (Xvfb), watches its pixels for moments that fall on known ticks and prints the
-# measured tick rate beside the nominal one, with the deviation in percent (the goal is within
-# 0.5 %). It measures and asserts nothing: a busy machine makes the figures noisier. It takes
+# measuring tool (tests/rate/: one file per game and a shared part), runs each real program in a
+# window on a private virtual display (Xvfb), watches its pixels for moments that fall on known
+# ticks and prints the measured tick rate beside the nominal one, with the deviation in percent
+# (the goal is within 0.5 %). It measures and asserts nothing: a busy machine makes the figures noisier. It takes
 # about two minutes, most of it orbitshot's whole minute of countdown.
 # Usage: scripts/tick_rate.sh [BUILD_DIR]     (default build/default; configured with
 #                                              cmake --preset default when it is missing)

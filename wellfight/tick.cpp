@@ -5,12 +5,6 @@
 #include "view.h"
 #include "world.h"
 
-namespace {
-
-const int TICK_MS = 33;
-
-} // namespace
-
 std::atomic<bool> window_closed{false};
 
 void Inc_logic() {

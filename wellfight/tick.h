@@ -3,6 +3,9 @@
 
 #include <atomic>
 
+// The timer makes a tick due this often.
+const int TICK_MS = 33;
+
 // The timer's callback: one more tick is due.
 void Inc_logic();
 

@@ -35,10 +35,12 @@ int red_anywhere(const Snapshot &s) {
 }
 
 // A free fall takes 55 ticks of 1/30 s from the start of the attempt to its outcome; the timer
-// cannot run ahead of the clock, only fall behind it on a busy machine. An attempt starts after
-// the key that answered the last outcome.
+// cannot run ahead of the clock, and the library's timer makes up for calls that a busy machine
+// delays, so only the game's own drawing and the grabs may come late. An attempt starts after
+// the key that answered the last outcome, and before its first frame is seen.
 const double kFreeFall_s = 55.0 / 30;
 const double kClockSlack_s = 0.2;
+const double kLateSlack_s = 0.4;
 // How long a check waits for what it looks for: far beyond what a loaded machine needs.
 const double kDeadline_s = 20;
 // How long an outcome message must stay up with no key pressed.
@@ -98,13 +100,16 @@ class Lander : public ::testing::Test {
 
     // Taps Space until the outcome screen gives way to the next attempt: a tap that a loaded
     // machine delivers inside the screen's wait is rightly thrown away. Gives the moment of the
-    // first tap, before which the next attempt cannot have started.
+    // first tap, before which the next attempt cannot have started; the moment the next attempt
+    // was seen, after it started, is kept in attempt_seen.
     std::optional<Clock::time_point> answer_outcome() {
         const Clock::time_point first_tap = Clock::now();
         while (seconds_since(first_tap) < kDeadline_s) {
             game->tap_key(XK_space);
-            if (wait_for(next_attempt_shown, 1.0))
+            if (wait_for(next_attempt_shown, 1.0)) {
+                attempt_seen = Clock::now();
                 return first_tap;
+            }
         }
         return std::nullopt;
     }
@@ -119,6 +124,7 @@ class Lander : public ::testing::Test {
     std::unique_ptr<testsupport::VirtualDisplay> display;
     std::unique_ptr<GameProcess> game;
     Snapshot shot;
+    Clock::time_point attempt_seen;
 };
 
 TEST_F(Lander, ShowsTheInstructionFloorAndWalls) {
@@ -148,6 +154,9 @@ TEST_F(Lander, AFreeFallEndsTooFastAndAKeyStartsTheNextAttempt) {
     ASSERT_TRUE(wait_for(message_shown)) << "the second attempt ends too";
     EXPECT_GE(seconds_since(*answered), kFreeFall_s - kClockSlack_s)
         << "the free fall ran faster than 30 ticks a second";
+    const double fall_s = seconds_since(attempt_seen);
+    EXPECT_LE(fall_s, kFreeFall_s + kLateSlack_s)
+        << "the free fall ran slower than 30 ticks a second: " << fall_s << " s";
 }
 
 TEST_F(Lander, EscapeEndsTheGame) {

@@ -430,11 +430,15 @@ TEST_P(PassToOutcome, ShowsItsMessageOverTheLastFrameAndStartsTheNextAttempt) {
         << "differs at " << bad_x << "," << bad_y;
     destroy_bitmap(expected);
 
-    EXPECT_TRUE(player.message_up_when_the_early_key_went()) << "the message comes first";
+    // Keys of the flight and of the 400 ms wait, however near its end, are thrown away; the
+    // first key after it ends the screen.
+    ASSERT_TRUE(player.flight_key_taken()) << "the flight's key was left in the buffer";
+    EXPECT_TRUE(player.message_up_when_the_flight_key_went()) << "the message comes first";
     EXPECT_GE(player.seconds_on_screen(), kKeysIgnored_s) << "keys are ignored for 400 ms";
-    if (player.early_key_inside_the_wait()) {
-        EXPECT_TRUE(player.returned_after_a_late_key()) << "a key of the wait ended the screen";
+    if (player.keys_inside_the_wait()) {
+        EXPECT_TRUE(player.returned_after_the_late_key()) << "a key of the wait ended the screen";
     }
+    EXPECT_TRUE(player.late_key_answered()) << "the first key after the wait was thrown away";
 
     EXPECT_EQ(craft.x, 320.0f) << "the next attempt starts at the top centre";
     EXPECT_EQ(craft.y, 10.0f);

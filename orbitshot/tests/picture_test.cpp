@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include <cstring>
+#include <functional>
 
 struct PictureTest : Field {
     void SetUp() override {
@@ -149,6 +150,95 @@ TEST_F(PictureTest, FrameDrawsInListOrderSoTheFrontLiesUnderneath) {
     drawFrame();
     EXPECT_EQ(at(300, 300), rgb(255, 255, 255));
     EXPECT_EQ(at(291, 291), rgb(0, 0, 0)); // the target's black corner covers the planet
+}
+
+// Every pair of objects that can meet on the field, placed in the order the game's world holds
+// them (planets, the first target, the gun, then the shots it fires): the later one covers the
+// earlier where they meet. The gun aims along +x and its bar is full.
+TEST_F(PictureTest, EachObjectCoversTheOnesBeforeItInTheWorld) {
+    const int body = rgb(0, 0, 200), black = rgb(0, 0, 0), yellow = rgb(255, 255, 0);
+    const int white = rgb(255, 255, 255), red = rgb(255, 0, 0);
+    auto gun = [&] {
+        Gun *g = addGun();
+        mouse_x = 700;
+        mouse_y = 300;
+        g->update();
+        g->power = 500;
+    };
+    struct Scene {
+        const char *what;
+        std::function<void()> place;
+        int x, y, over;
+    };
+    const Scene scenes[] = {
+        // (311, 300) lies in the first planet's highlight and in the second's body only.
+        {"a later planet over an earlier one",
+         [&] {
+             addPlanet(300, 300, 40);
+             addPlanet(340, 300, 30);
+         },
+         311, 300, body},
+        {"the target over a planet",
+         [&] {
+             addPlanet(300, 300, 30);
+             addTarget(300, 300);
+         },
+         291, 291, black},
+        {"the gun over a planet",
+         [&] {
+             addPlanet(400, 300, 30);
+             gun();
+         },
+         395, 300, yellow},
+        {"the gun over the target",
+         [&] {
+             addTarget(400, 300);
+             gun();
+         },
+         395, 300, yellow},
+        {"the charge bar over a planet",
+         [&] {
+             addPlanet(400, 280, 30);
+             gun();
+         },
+         380, 280, red},
+        {"a shot over a planet",
+         [&] {
+             addPlanet(300, 300, 30);
+             addShot(300, 300, 0, 0);
+         },
+         300, 300, white},
+        {"a shot over the target",
+         [&] {
+             addTarget(300, 300);
+             addShot(307, 300, 0, 0); // on the red ring
+         },
+         307, 300, white},
+        {"a shot over the gun",
+         [&] {
+             gun();
+             addShot(395, 300, 0, 0);
+         },
+         395, 300, white},
+        {"a shot over the charge bar",
+         [&] {
+             gun();
+             addShot(410, 280, 0, 0);
+         },
+         410, 280, white},
+        {"a later shot over an earlier one",
+         [&] {
+             addShot(300, 300, 0, 0);
+             addShot(301, 300, 0, 0);
+         },
+         300, 300, rgb(255, 255, 127)},
+    };
+    for (const Scene &s : scenes) {
+        clearWorld();
+        s.place();
+        drawFrame();
+        EXPECT_EQ(at(s.x, s.y), s.over) << s.what;
+    }
 }
 
 // The text stands on its own black background, over a planet that lies under it.

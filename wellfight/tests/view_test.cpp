@@ -137,6 +137,105 @@ TEST_F(ViewTest, LayersAreWellsShipsShotsBorderThenRing) {
     EXPECT_EQ(pixel(605, 0), red()) << "the ring over the border";
 }
 
+// Two layers that share a pixel: the one drawn later in the frame covers the other.
+struct LayerPair {
+    const char *what;
+    void (*place)();
+    int x, y; // the shared pixel, with the camera at (0, 0)
+    int (*over)();
+};
+
+void PrintTo(const LayerPair &c, std::ostream *out) {
+    *out << c.what;
+}
+
+int enemy_colour() {
+    return ships[2].colour;
+}
+
+class LayerOrder : public ArenaTest, public ::testing::WithParamInterface<LayerPair> {
+  public:
+    using ArenaTest::put_ship;
+    using ArenaTest::put_shot;
+    using ArenaTest::put_well;
+};
+
+TEST_P(LayerOrder, TheLaterLayerCoversTheEarlierWhereTheyMeet) {
+    const LayerPair c = GetParam();
+    mouse_x = 700; // the ring far from every case but its own
+    mouse_y = 550;
+    c.place();
+    draw_frame(buffer);
+    EXPECT_EQ(pixel(c.x, c.y), c.over());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WellsShipsShotsBorderRing, LayerOrder,
+    ::testing::Values(LayerPair{"a ship over a well",
+                                [] {
+                                    LayerOrder::put_well(0, 100, 100, 300, 30);
+                                    LayerOrder::put_ship(PLAYER, 100, 100);
+                                },
+                                100, 100, red},
+                      LayerPair{"an enemy over the player",
+                                [] {
+                                    LayerOrder::put_ship(PLAYER, 100, 100);
+                                    LayerOrder::put_ship(2, 100, 100);
+                                },
+                                100, 100, enemy_colour},
+                      LayerPair{"a later enemy over an earlier one",
+                                [] {
+                                    LayerOrder::put_ship(1, 100, 100).colour =
+                                        makecol32(130, 250, 250);
+                                    LayerOrder::put_ship(2, 100, 100);
+                                },
+                                100, 100, enemy_colour},
+                      LayerPair{"a shot over a well",
+                                [] {
+                                    LayerOrder::put_well(0, 100, 100, 300, 30);
+                                    LayerOrder::put_shot(0, 100, 100, 0, 0, 1);
+                                },
+                                100, 100, green},
+                      LayerPair{"a shot over the player",
+                                [] {
+                                    LayerOrder::put_ship(PLAYER, 100, 100);
+                                    LayerOrder::put_shot(0, 100, 100, 0, 0, 1);
+                                },
+                                100, 100, green},
+                      LayerPair{"the border over a well",
+                                [] { LayerOrder::put_well(0, 0, 100, 300, 30); }, 0, 100, white},
+                      LayerPair{"the border over a ship", [] { LayerOrder::put_ship(2, 1, 100); },
+                                0, 100, white},
+                      LayerPair{"the border over a shot",
+                                [] { LayerOrder::put_shot(0, 0, 100, 0, 0, 1); }, 0, 100, white},
+                      LayerPair{"the ring over a well",
+                                [] {
+                                    LayerOrder::put_well(0, 100, 100, 300, 30);
+                                    mouse_x = 95;
+                                    mouse_y = 100;
+                                },
+                                100, 100, red},
+                      LayerPair{"the ring over an enemy",
+                                [] {
+                                    LayerOrder::put_ship(2, 100, 100);
+                                    mouse_x = 95;
+                                    mouse_y = 100;
+                                },
+                                100, 100, red},
+                      LayerPair{"the ring over a shot",
+                                [] {
+                                    LayerOrder::put_shot(0, 100, 100, 0, 0, 1);
+                                    mouse_x = 95;
+                                    mouse_y = 100;
+                                },
+                                100, 100, red},
+                      LayerPair{"the ring over the border",
+                                [] {
+                                    mouse_x = 5;
+                                    mouse_y = 100;
+                                },
+                                0, 100, red}));
+
 TEST_F(ViewTest, PointerIsAnUnfilledRedRingAtTheMouse) {
     const int places[][2] = {{200, 150}, {650, 420}};
     for (const auto &at : places) {

@@ -1,6 +1,8 @@
 #include "fixture.h"
+#include "tick.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -77,6 +79,31 @@ TEST_F(WorldTest, DrawsAreTakenInTheirFixedOrder) {
         EXPECT_EQ(objs[i].mass, 10 + r[n] % 1000);
         EXPECT_EQ(objs[i].x, r[n + 1] % 1600 - 800);
         EXPECT_EQ(objs[i].y, r[n + 2] % 1200 - 600);
+    }
+}
+
+// The world of every start puts the player right beside a well: left alone, the ship falls in
+// within half a second (15 ticks of 33 ms); steered away at once (Down and Left held), it is
+// still flying a second later.
+TEST_F(WorldTest, LeftAloneThePlayerFallsIntoAWellWithinHalfASecondUnlessSteeredAway) {
+    const int kHalfSecond_ticks = 15, kOneSecond_ticks = 30;
+    for (const bool steer : {false, true}) {
+        SetUp();
+        std::srand(1);
+        build_world();
+        key[KEY_DOWN] = key[KEY_LEFT] = steer;
+        int lost_at = 0;
+        for (int n = 1; n <= kOneSecond_ticks && !lost_at; ++n) {
+            advance_world();
+            if (!ships[PLAYER].alive)
+                lost_at = n;
+        }
+        if (steer)
+            EXPECT_EQ(lost_at, 0) << "steered away, the ship is lost after " << lost_at << " ticks";
+        else
+            EXPECT_TRUE(lost_at > 0 && lost_at <= kHalfSecond_ticks)
+                << "left alone, the ship is lost after " << lost_at << " ticks (0: not at all)";
+        TearDown();
     }
 }
 
