@@ -187,8 +187,9 @@ for try in \$(seq $deps_tries); do
     sleep \$(($retry_pause_s * try))
 done
 echo "== debian13: \$(. /etc/os-release && echo "\$PRETTY_NAME"), Debian \$(cat /etc/debian_version)"
-dpkg-query -W -f '\${Package} \${Version}\n' gcc g++ cmake liballegro4-dev 'liballegro4.4*' \
-    libgtest-dev libbenchmark-dev appstream xvfb 2>/dev/null | sed 's/^/   /'
+dpkg-query -W -f '\${db:Status-Abbrev} \${Package} \${Version}\n' gcc g++ cmake \
+    liballegro4-dev 'liballegro4.4*' libgtest-dev libbenchmark-dev appstream xvfb 2>/dev/null |
+    awk '\$1 == "ii" { print "   " \$2, \$3 }'
 start=\$(date +%s)
 ./check
 echo "== debian13: ./check took \$(( \$(date +%s) - start )) s"
