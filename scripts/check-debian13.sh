@@ -157,7 +157,7 @@ log "making a fresh Debian 13 ($suite) from $main_mirror"
 for try in $(seq "$bootstrap_tries"); do
     include=()
     case "$main_mirror" in https:*) include=(--include=ca-certificates) ;; esac
-    if run isolated mmdebstrap --quiet --variant=minbase "${include[@]}" \
+    if run isolated mmdebstrap --variant=minbase "${include[@]}" \
         --aptopt="Acquire::Retries \"$apt_retries\";" \
         "$suite" "$root" "${sources[@]}"; then
         break
