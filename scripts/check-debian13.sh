@@ -175,24 +175,69 @@ mkdir -p "$root$project_dir"
 git -C "$src" ls-files -z |
     tar -C "$src" --null --ignore-failed-read -T - -cf - | tar -C "$root$project_dir" -xf -
 
-# Inside the system: the packages, tried again when a download fails, then the check. The
-# packages' versions are printed for the record.
-inside=$(cat <<EOF
+# Inside the system, as a newcomer would: ./play on the fresh system (with only Xvfb added as
+# its screen), then ./check. A step that installs packages is tried again when it fails, since a
+# download may; the packages' versions are printed for the record.
+inside=$(cat <<'EOF'
 set -eu
-cd $project_dir
-for try in \$(seq $deps_tries); do
-    scripts/deps.sh test && break
-    [ "\$try" -lt $deps_tries ] || { echo "debian13: installing the packages failed" >&2; exit 1; }
-    echo "== debian13: installing the packages failed (try \$try of $deps_tries); trying again"
-    sleep \$(($retry_pause_s * try))
-done
-echo "== debian13: \$(. /etc/os-release && echo "\$PRETTY_NAME"), Debian \$(cat /etc/debian_version)"
-dpkg-query -W -f '\${db:Status-Abbrev} \${Package} \${Version}\n' gcc g++ cmake \
-    liballegro4-dev 'liballegro4.4*' libgtest-dev libbenchmark-dev appstream xvfb 2>/dev/null |
-    awk '\$1 == "ii" { print "   " \$2, \$3 }'
-start=\$(date +%s)
+retry() {
+    local try
+    for try in $(seq "$TRIES"); do
+        "$@" && return 0
+        [ "$try" -lt "$TRIES" ] || { echo "debian13: '$*' failed $TRIES times" >&2; return 1; }
+        echo "== debian13: '$*' failed (try $try of $TRIES); trying again"
+        sleep $((PAUSE_S * try))
+    done
+}
+install() { DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@"; }
+
+# Whether process $1 has its own handler for SIGTERM (bit 15 of its caught signals).
+catches_term() { (((0x$(awk '/^SigCgt:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0)) & 0x4000)); }
+
+# ./play lander on a virtual display: the game must come up, still run a second later, and end
+# when told to as a logout does (SIGTERM): cleanly, then by that signal, as a shell expects.
+play() {
+    local display="" xvfb game status=0 waited=0
+    exec 3< <(exec Xvfb -displayfd 1 -nolisten tcp 2>/dev/null)
+    xvfb=$!
+    read -r -t 20 display <&3 || { echo "debian13: Xvfb did not start" >&2; return 1; }
+    DISPLAY=:$display ./play lander &
+    game=$!
+    # ./play installs and builds, then becomes the game, which soon answers SIGTERM itself.
+    until [ "$(readlink "/proc/$game/exe" 2>/dev/null)" = "$PWD/build/release/lander/lander" ] &&
+        catches_term "$game"; do
+        kill -0 "$game" 2>/dev/null || break
+        [ "$waited" -lt 1800 ] || { echo "debian13: ./play did not start the game" >&2; break; }
+        sleep 1
+        waited=$((waited + 1))
+    done
+    sleep 1
+    if kill -TERM "$game" 2>/dev/null; then
+        wait "$game" || status=$?
+        [ "$status" -eq 143 ] || echo "debian13: SIGTERM ended ./play lander with $status" >&2
+    else
+        wait "$game" || status=$?
+        echo "debian13: ./play lander ended by itself, with status $status" >&2
+        status=1
+    fi
+    kill -TERM "$xvfb" 2>/dev/null || true
+    exec 3<&-
+    [ "$status" -eq 143 ] || return 1
+    echo "== debian13: ./play lander came up, and ended when a logout would end it"
+}
+
+cd "$PROJECT_DIR"
+retry scripts/deps.sh build
+retry install xvfb
+play
+retry scripts/deps.sh test
+echo "== debian13: $(. /etc/os-release && echo "$PRETTY_NAME"), Debian $(cat /etc/debian_version)"
+dpkg-query -W -f '${db:Status-Abbrev} ${Package} ${Version}\n' gcc g++ cmake liballegro4-dev \
+    'liballegro4.4*' libgtest-dev libbenchmark-dev appstream xvfb 2>/dev/null |
+    awk '$1 == "ii" { print "   " $2, $3 }'
+start=$(date +%s)
 ./check
-echo "== debian13: ./check took \$(( \$(date +%s) - start )) s"
+echo "== debian13: ./check took $(($(date +%s) - start)) s"
 apt-get -qq autoclean
 EOF
 )
@@ -200,7 +245,7 @@ EOF
 # The system's own /proc, /sys and /dev, and the kept packages as its apt cache.
 mount_and_run=$(cat <<'EOF'
 set -eu
-root=$1 cache=$2 inside=$3
+root=$1 cache=$2 inside=$3 project_dir=$4 deps_tries=$5 retry_pause_s=$6
 mount -t proc proc "$root/proc"
 mount --bind /sys "$root/sys"
 mount --bind /dev "$root/dev"
@@ -208,14 +253,16 @@ mount --bind /dev/pts "$root/dev/pts"
 mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
 mount --bind "$cache" "$root/var/cache/apt/archives"
 exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -c "$inside"
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    PROJECT_DIR="$project_dir" TRIES="$deps_tries" PAUSE_S="$retry_pause_s" /bin/bash -c "$inside"
 EOF
 )
 
 start=$SECONDS
 log "running ./check in it"
 status=0
-run isolated bash -c "$mount_and_run" mount_and_run "$root" "$cache" "$inside" || status=$?
+run isolated bash -c "$mount_and_run" mount_and_run "$root" "$cache" "$inside" \
+    "$project_dir" "$deps_tries" "$retry_pause_s" || status=$?
 check_s=$((SECONDS - start))
 log "bootstrap $(elapsed $bootstrap_s), packages and ./check $(elapsed $check_s)"
 if [ "$status" -ne 0 ]; then
