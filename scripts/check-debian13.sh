@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs ./check on a fresh Debian 13 (trixie), as a newcomer to the project would: makes a minimal
-# Debian 13 system from Debian's packages in build/debian13/root, copies the project's tracked
-# files into it and runs scripts/deps.sh and ./check there, in a chroot with its own /proc, /sys
-# and /dev. The tests start their own virtual displays inside it, as they do here.
+# Runs ./play and ./check on a fresh Debian 13 (trixie), as a newcomer to the project would: makes
+# a minimal Debian 13 system from Debian's packages in build/debian13/root, copies the project's
+# tracked files into it and runs them there, in a chroot with its own /proc, /sys and /dev. The
+# tests start their own virtual displays inside it, as they do here: Xvfb picks a display whose
+# socket is free, and since the abstract X sockets are shared with this machine's network
+# namespace, it never takes one that a display out here uses, nor the other way round.
 #
 # Whatever it mounts lives in a mount namespace of its own and is unmounted, and the system
 # removed, when the run ends, also when it is interrupted. A failed download is tried again
