@@ -92,6 +92,16 @@ struct Cost {
     bool measured() const { return real >= 0; }
 };
 
+// Whether a run stopped without a measurement: Google Benchmark 1.8 replaced the run's
+// error_occurred flag with its skipped state, which also covers a run skipped on purpose.
+bool run_failed(const benchmark::BenchmarkReporter::Run &run) {
+#ifdef BENCHMARK_RUN_HAS_SKIPPED
+    return run.skipped != benchmark::internal::NotSkipped;
+#else
+    return run.error_occurred;
+#endif
+}
+
 // Google Benchmark's own table, and each run's cost kept for the summary: the fastest repeat when
 // runs are repeated (other work on the machine only ever adds time), the single run otherwise.
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -102,7 +112,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             const bool aggregate = run.run_type == Run::RT_Aggregate;
-            if (run.error_occurred || (aggregate && run.aggregate_name != kFastest))
+            if (run_failed(run) || (aggregate && run.aggregate_name != kFastest))
                 continue;
             const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
             costs_[run.run_name.function_name] = {run.GetAdjustedRealTime() / unit,

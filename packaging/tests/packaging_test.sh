@@ -56,6 +56,19 @@ check_file_list() {
 
 desktop_key() { sed -n "s/^$2=//p" "$1" | head -n 1; }
 
+# AppStream's validator (appstreamcli ARGS...), its report shown. The games have no homepage yet,
+# so the one warning that says so (url-homepage-missing, since AppStream 1.0) is let through here;
+# any other warning or error still fails. Older validators that do not know the warning pass as
+# they are.
+appstream_valid() {
+    local out status=0
+    out=$(appstreamcli "$@" 2>&1) || status=$?
+    echo "$out"
+    [ "$status" -eq 0 ] && return 0
+    grep -Eq '^\s*W: .*: url-homepage-missing$' <<<"$out" &&
+        ! grep -E '^\s*[EW]: ' <<<"$out" | grep -vq ': url-homepage-missing$'
+}
+
 # The installed files of one game agree with each other and pass the validators.
 check_game_files() {
     local prefix=$1 program_dir=$2 g=$3 id=$app_prefix.$3
@@ -78,7 +91,7 @@ check_game_files() {
     file -b "$prefix/share/icons/hicolor/scalable/apps/$id.svg" | grep -q 'SVG' ||
         fail "$g: the scalable icon is not an SVG file"
 
-    appstreamcli validate --no-net --pedantic "$metainfo" || fail "$g: appstreamcli rejects $metainfo"
+    appstream_valid validate --no-net --pedantic "$metainfo" || fail "$g: appstreamcli rejects $metainfo"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
         fail "$g: the metainfo does not launch $id.desktop"
     grep -q "<binary>$g</binary>" "$metainfo" || fail "$g: the metainfo does not provide $g"
@@ -126,7 +139,7 @@ install)
     for g in "${games[@]}"; do
         check_game_files "$prefix" "$PROGRAM_DIR" "$g"
     done
-    appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli rejects the installed tree"
+    appstream_valid validate-tree --no-net "$prefix" || fail "appstreamcli rejects the installed tree"
     finish
     ;;
 deb-build)
@@ -153,13 +166,19 @@ deb-contents)
     [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] ||
         fail "Maintainer '$(field Maintainer)' is not 'Name <address>'"
     [ -n "$(field Description)" ] || fail "the package has no description"
-    if [ ${#games[@]} -gt 0 ]; then
-        # Computed from the programs by dpkg-shlibdeps: the game library with a version bound.
-        depends=$(field Depends)
-        [[ "$depends" =~ liballegro4\.4\ \(\>=\ [^\)]+\) ]] ||
-            fail "Depends '$depends' does not name the game library with a version"
-        [[ "$depends" =~ libc6 ]] || fail "Depends '$depends' does not name the C library"
-    fi
+    # Computed from the programs by dpkg-shlibdeps: the game library with a version bound,
+    # named as this system's package of the library the programs load (liballegro4.4 on
+    # Debian 12, liballegro4.4t64 since Debian 13's move to a 64-bit time_t).
+    depends=$(field Depends)
+    soname=$(readelf -d "$work/deb/root/usr/$DEB_PROGRAM_DIR/${games[0]}" |
+        sed -n 's/.*(NEEDED).*\[\(liballeg\.so[^]]*\)\]/\1/p') || true
+    library_pkg=
+    [ -z "$soname" ] ||
+        library_pkg=$(dpkg -S "*/$soname" 2>/dev/null | sed -n '1s/[:,].*//p') || true
+    [ -n "$library_pkg" ] || fail "no installed package holds the game library '$soname'"
+    [[ ", $depends," =~ ,\ ${library_pkg//./\\.}\ \(\>=\ [^\)]+\), ]] ||
+        fail "Depends '$depends' does not name the game library $library_pkg with a version"
+    [[ "$depends" =~ libc6 ]] || fail "Depends '$depends' does not name the C library"
 
     root=$work/deb/root
     check_file_list "$root/usr" "$(expected_files "$DEB_PROGRAM_DIR"; printf '%s\n' \
