@@ -12,22 +12,8 @@
 set -euo pipefail
 
 action=$1 build=$2 work=$3
-games=(orbitshot wellfight lander)
+. "$(dirname "$0")/checks.sh"
 app_prefix=io.github.arcadetrio
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-finish() {
-    if [ "$failures" -ne 0 ]; then
-        echo "$failures check(s) failed" >&2
-        exit 1
-    fi
-    echo "all checks passed (${games[*]})"
-}
 
 # The files a tree must hold for the games, one path a line, relative to its prefix.
 expected_files() {

@@ -14,23 +14,9 @@
 set -euo pipefail
 
 action=$1 source=$2 work=$3
-games=(orbitshot wellfight lander)
+. "$(dirname "$0")/checks.sh"
 name=arcade-trio-$VERSION
 deb=arcade-trio_${VERSION}_$(dpkg --print-architecture).deb
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-finish() {
-    if [ "$failures" -ne 0 ]; then
-        echo "$failures check(s) failed" >&2
-        exit 1
-    fi
-    echo "all checks passed"
-}
 
 # SOURCE is the top of a git checkout (not unpacked sources inside some other checkout).
 is_git_checkout() {
