@@ -15,6 +15,7 @@ set -euo pipefail
 
 action=$1 source=$2 work=$3
 . "$(dirname "$0")/checks.sh"
+mkdir -p "$work"
 name=arcade-trio-$VERSION
 deb=arcade-trio_${VERSION}_$(dpkg --print-architecture).deb
 
