@@ -133,8 +133,11 @@ cleanup() {
         kill -KILL "$child" 2>/dev/null || true
         wait "$child" 2>/dev/null || true
     fi
-    remove_root || status=1
-    log "cleaned up; nothing of it is mounted"
+    if remove_root; then
+        log "cleaned up; nothing of it is mounted"
+    else
+        status=1
+    fi
     exit "$status"
 }
 
