@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include "pause.h"
+
 #include <allegro.h>
 #include <xalleg.h>
 
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <pthread.h>
+#include <sys/shm.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -21,27 +24,36 @@ namespace {
 
 // The signals with which a desktop session or a terminal asks a program to end.
 const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals of a crash, or of a user asking for a core (SIGQUIT), by their names.
+struct CrashSignal {
+    int number;
+    const char *name;
+};
+const CrashSignal kCrashSignals[] = {{SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"},
+                                     {SIGFPE, "SIGFPE"},   {SIGILL, "SIGILL"},
+                                     {SIGABRT, "SIGABRT"}, {SIGQUIT, "SIGQUIT"}};
+// The frame's shared memory: read and write for its owner alone.
+const unsigned short kPrivateMode = 0600;
 const int kLineMax_chars = 256;
 const char kOptionsHelp[] = "Options:\n"
                             "  --help     show this help and exit\n"
                             "  --version  show the version and exit\n";
 
-// The game's meeting with the desktop, which goes through its stages once each, in this order:
-// prepared (the window's name and icon are set up), joined (the signal and X error handlers are
-// in and the window's watcher runs) and leaving (the game closes its own window).
+// The game's meeting with the desktop.
 //
 // Which thread touches what:
-// - The main thread fills in program, icon, library_window_creator and request_end, each before
-//   the handler or hook that reads it is put in, and moves the stage on.
+// - The main thread fills in program, icon, library_window_creator, request_end and
+//   ignored_at_start, each before the handler or hook that reads it is put in.
 // - The handler of the ending signals runs on the main thread only: the window's watcher blocks
 //   those signals, and so do the library's own threads. It reads request_end and takes the first
 //   signal with one atomic exchange, so that two signals at once cannot both count as the first.
+// - The handler of the crash signals runs on whichever thread crashed or took the signal. It
+//   marks the game as leaving, so that the window going with the process is no news.
 // - The X error handlers run on whichever thread meets the error (the main thread, the library's
-//   input thread, the watcher). They read program and stage, and the first to speak takes said.
+//   input thread, the watcher). They read program and leaving, and the first to speak takes said.
 // - The watcher uses its own X connection and the window id it was given when it started; it
 //   reads nothing of the library's, which rewrites its window fields while it closes the window.
 struct Session {
-    enum class Stage { fresh, prepared, joined, leaving };
     // The signal record once finish has read it: any later ending signal counts as a second one.
     static const int kClosed = -1;
 
@@ -49,15 +61,13 @@ struct Session {
     const desktop::WindowIcon *icon = nullptr;
     int (*library_window_creator)() = nullptr;
     void (*request_end)() = nullptr;
-    std::atomic<Stage> stage{Stage::fresh};
-    std::atomic<int> signal{0}; // the first ending signal, 0 while there was none
+    sigset_t ignored_at_start;        // the signals the game was started with ignored
+    std::atomic<bool> leaving{false}; // the window goes now, and that is no news
+    std::atomic<int> signal{0};       // the first ending signal, 0 while there was none
     std::atomic<bool> said{false};
-
-    bool leaving() const { return stage.load() == Stage::leaving; }
 };
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler swaps the record");
-static_assert(std::atomic<Session::Stage>::is_always_lock_free, "the X error handlers read it");
-static_assert(std::atomic<bool>::is_always_lock_free, "the X error handlers swap it");
+static_assert(std::atomic<bool>::is_always_lock_free, "the X error handlers read and swap them");
 
 Session session;
 
@@ -100,15 +110,6 @@ extern "C" void on_ending_signal(int sig) {
         session.request_end();
 }
 
-void end_on_signals() {
-    struct sigaction action {};
-    action.sa_handler = on_ending_signal;
-    ending_signals(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int sig : kEndingSignals)
-        sigaction(sig, &action, nullptr);
-}
-
 void say(const char *what) {
     char line[kLineMax_chars];
     const std::size_t length = desktop::compose_line(line, sizeof line, session.program, what);
@@ -116,11 +117,65 @@ void say(const char *what) {
     (void)written;
 }
 
+// A crash, or SIGQUIT: one line that names the signal, then the process ends by it, with a core
+// where the system keeps cores. Nothing is shut down in order: the state may be broken, and the
+// X server takes the window away with the connection. The watcher must not take that for a
+// window closed from outside. Only async-signal-safe calls here.
+extern "C" void on_crash_signal(int sig) {
+    session.leaving = true;
+    if (!session.said.exchange(true)) {
+        char what[64] = "ended by ";
+        for (const CrashSignal &crash : kCrashSignals)
+            if (crash.number == sig)
+                std::strncat(what, crash.name, sizeof what - std::strlen(what) - 1);
+        say(what);
+    }
+    // The handler was put in to run once (SA_RESETHAND) and without blocking its own signal
+    // (SA_NODEFER): the signal raised again ends the process.
+    raise(sig);
+}
+
+bool ignored_at_start(int sig) {
+    return sigismember(&session.ignored_at_start, sig) == 1;
+}
+
+// Puts handler in for sig, with these flags and blocking mask while it runs; a signal the game
+// was started with ignored stays ignored, over whatever the library put in.
+void handle_unless_ignored(int sig, void (*handler)(int), int flags, const sigset_t &mask) {
+    struct sigaction action {};
+    action.sa_handler = ignored_at_start(sig) ? SIG_IGN : handler;
+    action.sa_mask = mask;
+    action.sa_flags = flags;
+    sigaction(sig, &action, nullptr);
+}
+
+void end_on_signals() {
+    sigset_t ending;
+    ending_signals(&ending);
+    for (int sig : kEndingSignals)
+        handle_unless_ignored(sig, on_ending_signal, SA_RESTART, ending);
+    sigset_t none;
+    sigemptyset(&none);
+    for (const CrashSignal &crash : kCrashSignals)
+        handle_unless_ignored(crash.number, on_crash_signal, SA_RESETHAND | SA_NODEFER, none);
+}
+
+void note_ignored_signals() {
+    sigemptyset(&session.ignored_at_start);
+    struct sigaction current {};
+    for (int sig : kEndingSignals)
+        if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            sigaddset(&session.ignored_at_start, sig);
+    for (const CrashSignal &crash : kCrashSignals)
+        if (sigaction(crash.number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            sigaddset(&session.ignored_at_start, crash.number);
+}
+
 // One line on stderr, then out at once: the display is gone or broken, so nothing may touch
 // it again, not even the library's exit handler. The game's own connection and the window's
 // watcher can lose the display at the same moment: only the first here says so, and the other
 // waits for it to end the process.
-[[noreturn]] void leave(const char *what) {
+[[noreturn]] void say_and_exit(const char *what) {
     if (session.said.exchange(true))
         for (;;)
             pause();
@@ -129,9 +184,9 @@ void say(const char *what) {
 }
 
 int on_lost_display(Display *) {
-    if (session.leaving())
+    if (session.leaving)
         _exit(1);
-    leave("lost the connection to the X display; the game has ended");
+    say_and_exit("lost the connection to the X display; the game has ended");
 }
 
 void leave_when_window_destroyed(Display *watch, Window window) {
@@ -143,8 +198,8 @@ void leave_when_window_destroyed(Display *watch, Window window) {
         // An X server that shuts down destroys every window first: a round trip tells that
         // apart from a window destroyed by another program.
         XSync(watch, False);
-        if (!session.leaving())
-            leave("the game's window was closed from outside; the game has ended");
+        if (!session.leaving)
+            say_and_exit("the game's window was closed from outside; the game has ended");
     }
 }
 
@@ -175,18 +230,27 @@ void watch_window(Window window) {
     }
 }
 
-void stop_watching() {
-    session.stage = Session::Stage::leaving;
+// From now on the game closes its own window: the watcher and the X error handlers let it go.
+void mark_leaving() {
+    session.leaving = true;
+}
+
+bool can_open(const char *display) {
+    Display *connection = XOpenDisplay(display);
+    if (!connection)
+        return false;
+    XCloseDisplay(connection);
+    return true;
 }
 
 int on_x_error(Display *display, XErrorEvent *error) {
     if (error->error_code == BadWindow || error->error_code == BadDrawable)
-        leave("the game's window was closed from outside; the game has ended");
+        say_and_exit("the game's window was closed from outside; the game has ended");
     char text[kLineMax_chars / 2];
     XGetErrorText(display, error->error_code, text, sizeof text);
     char what[kLineMax_chars / 2 + 32];
     std::snprintf(what, sizeof what, "X error: %s; the game has ended", text);
-    leave(what);
+    say_and_exit(what);
 }
 
 } // namespace
@@ -231,7 +295,18 @@ void prepare_window(const Game &game) {
     xwin_set_window_name(game.program, game.title);
     session.library_window_creator = _xwin_window_creator;
     _xwin_window_creator = create_window_with_icon;
-    session.stage = Session::Stage::prepared;
+    note_ignored_signals();
+}
+
+void report_start_failure(const char *program) {
+    const char *display = std::getenv("DISPLAY");
+    if (!display || !display[0])
+        std::fprintf(stderr, "%s: cannot open an X display: DISPLAY is not set\n", program);
+    else if (!can_open(display))
+        std::fprintf(stderr, "%s: cannot open the X display \"%s\"\n", program, display);
+    else
+        std::fprintf(stderr, "%s: cannot start the game library: %s\n", program,
+                     allegro_error[0] ? allegro_error : "no reason given");
 }
 
 void join_desktop(const Game &game, void (*end_game)()) {
@@ -239,18 +314,34 @@ void join_desktop(const Game &game, void (*end_game)()) {
     set_window_title(game.title);
     session.request_end = end_game;
     end_on_signals();
+    desktop::drop_stopped_time();
     XSetIOErrorHandler(on_lost_display);
     XSetErrorHandler(on_x_error);
     // Runs before the library's exit handler, which was registered first and closes the window.
-    std::atexit(stop_watching);
-    session.stage = Session::Stage::joined;
+    std::atexit(mark_leaving);
     watch_window(_xwin.wm_window);
+}
+
+void make_frame_memory_private() {
+    if (!_xwin.use_shm || _xwin.shminfo.shmid < 0)
+        return;
+    // The X server attached the segment when the library asked it to; a round trip makes sure
+    // that it has done so before the segment may no longer be opened.
+    XLOCK();
+    XSync(_xwin.display, False);
+    XUNLOCK();
+    struct shmid_ds segment;
+    if (shmctl(_xwin.shminfo.shmid, IPC_STAT, &segment) == 0) {
+        segment.shm_perm.mode = kPrivateMode;
+        shmctl(_xwin.shminfo.shmid, IPC_SET, &segment);
+    }
+    shmctl(_xwin.shminfo.shmid, IPC_RMID, nullptr);
 }
 
 int finish(int status) {
     // From here on an ending signal counts as a second one: it ends the process at once.
     const int sig = session.signal.exchange(Session::kClosed);
-    stop_watching();
+    mark_leaving();
     if (sig <= 0)
         return status;
     allegro_exit();

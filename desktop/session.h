@@ -1,5 +1,6 @@
 // How a game meets the desktop and the terminal: its window's title, class and icon, the
-// --help and --version options, the end of a game asked for by a signal, and a lost display.
+// --help and --version options, a start without a display, the end of a game asked for by a
+// signal, a crash, a lost display, and the frame's shared memory.
 #pragma once
 
 #include <cstddef>
@@ -27,15 +28,31 @@ const int kNoOption = -1;
 // when neither was asked. Any other argument is left alone: the game starts as always.
 int answer_options(const Game &game, int argc, char **argv);
 
-// Gives the window its name, class and icon; call it before allegro_init, which makes the
-// window.
+// Gives the window its name, class and icon, and notes which signals the game was started
+// with ignored (nohup ignores SIGHUP; a shell starts `game &` with SIGINT and SIGQUIT
+// ignored): those stay ignored. Call it before allegro_init, which makes the window and puts
+// the library's own signal handlers in.
 void prepare_window(const Game &game);
 
-// Call it straight after allegro_init. Sets the window's title. From now on SIGINT, SIGTERM
-// and SIGHUP only call end_game (which must just set an atomic flag, as the window's close
-// button does) and the game ends as on Escape; an X error or a lost display ends the program
-// at once with one line on stderr and status 1.
+// Call it when allegro_init fails. Says why in one line on stderr that starts with the
+// program's name: that DISPLAY is not set, or which display cannot be opened, or else the
+// library's own reason.
+void report_start_failure(const char *program);
+
+// Call it straight after allegro_init. Sets the window's title. From now on:
+// - SIGINT, SIGTERM and SIGHUP only call end_game (which must just set an atomic flag, as the
+//   window's close button does) and the game ends as on Escape;
+// - SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT and SIGQUIT end the process at once, by that
+//   signal, after one line that names it;
+// - a continue after a stop drops the ticks of the stopped time (pause.h);
+// - an X error or a lost display ends the program at once with one line and status 1.
 void join_desktop(const Game &game, void (*end_game)());
+
+// Call it once set_gfx_mode has opened the window. The frame goes to the X server through a
+// shared memory segment that the library makes open to every local user and removes only when
+// it shuts down in order. Now that both sides hold it, it becomes the player's alone, and is
+// marked for removal, so that it goes with the game however the game ends.
+void make_frame_memory_private();
 
 // The end of main: when a signal ended the game, shuts the game library down and ends the
 // process by that signal, as a shell expects; otherwise gives back status. An ending signal

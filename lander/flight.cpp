@@ -1,5 +1,7 @@
 #include "flight.h"
 
+#include "pause.h"
+
 #include <cmath>
 
 std::atomic<int> logic_time{0};
@@ -92,7 +94,7 @@ bool run_pass(BITMAP *buffer, dude &craft, arena &lines) {
     if (quit_asked())
         return false;
     outcome ended = outcome::none;
-    while (ended == outcome::none && logic_time > 0)
+    while (ended == outcome::none && desktop::ticks_due(logic_time))
         ended = tick(craft, lines);
     if (ended != outcome::none) {
         show_outcome(ended);

@@ -1,8 +1,8 @@
 // The lander: start-up, the tick timer and the main loop.
-#include "display.h"
 #include "dude.h"
 #include "flight.h"
 #include "outcome.h"
+#include "pause.h"
 #include "session.h"
 
 #include <allegro.h>
@@ -45,6 +45,7 @@ int fail(const char *what) {
 
 void logic_timer() {
     logic_time += 1;
+    desktop::note_tick();
 }
 
 // The window's close button, and a signal to end, end the game as Escape does.
@@ -65,6 +66,7 @@ int main(int argc, char **argv) {
     set_color_depth(kColourDepth_bits);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, kWindowWidth_px, kWindowHeight_px, 0, 0) != 0)
         return fail("cannot open a 640x480 window");
+    desktop::make_frame_memory_private();
     std::srand(std::time(nullptr));
     if (install_timer() != 0)
         return fail("cannot install the timer");

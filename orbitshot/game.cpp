@@ -1,6 +1,7 @@
 #include "game.h"
 
 #include "gun.h"
+#include "pause.h"
 #include "planet.h"
 #include "target.h"
 
@@ -124,7 +125,7 @@ void logicTick() {
 }
 
 void drainTicks() {
-    while (ticks > 0) {
+    while (desktop::ticks_due(ticks)) {
         --ticks;
         logicTick();
     }

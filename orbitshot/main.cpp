@@ -1,6 +1,6 @@
 // The orbit shooter: start-up, the tick timer and the main loop.
-#include "display.h"
 #include "game.h"
+#include "pause.h"
 #include "session.h"
 #include "timer_period.h"
 
@@ -30,6 +30,7 @@ const desktop::Game kGame{"orbitshot", "Orbitshot", kHelp, window_icon};
 
 void bumpTicks() {
     ++ticks;
+    desktop::note_tick();
 }
 
 // The window's close button, and a signal to end, end the game as Escape does.
@@ -74,6 +75,7 @@ bool init() {
     set_color_depth(depth ? depth : kFallbackDepth);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, kWindowW, kWindowH, 0, 0) != 0)
         return fail("cannot open an 800x600 window");
+    desktop::make_frame_memory_private();
     if (install_keyboard() != 0)
         return fail("cannot install the keyboard");
     if (install_mouse() < 0)

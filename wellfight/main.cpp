@@ -1,5 +1,4 @@
 // wellfight: a gravity-well dogfight. Start-up, the tick timer and the main loop.
-#include "display.h"
 #include "session.h"
 #include "tick.h"
 #include "world.h"
@@ -59,6 +58,7 @@ int main(int argc, char **argv) {
     set_color_depth(COLOUR_DEPTH_BITS);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, WINDOW_W_PX, WINDOW_H_PX, 0, 0) != 0)
         return fail("cannot open an 800x600 window at 32-bit colour");
+    desktop::make_frame_memory_private();
     buffer = create_bitmap(SCREEN_W, SCREEN_H);
     if (!buffer)
         return fail("cannot make the off-screen bitmap", "out of memory");

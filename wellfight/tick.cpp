@@ -1,5 +1,6 @@
 #include "tick.h"
 
+#include "pause.h"
 #include "ships.h"
 #include "shots.h"
 #include "view.h"
@@ -9,6 +10,7 @@ std::atomic<bool> window_closed{false};
 
 void Inc_logic() {
     logic += 1;
+    desktop::note_tick();
 }
 
 int start_tick_timer() {
@@ -33,7 +35,7 @@ void run_tick() {
 bool run_pass() {
     if (key[KEY_ESC] || window_closed)
         return false;
-    if (logic > 0) {
+    if (desktop::ticks_due(logic)) {
         run_tick();
         logic -= 1;
     }
