@@ -1,7 +1,9 @@
 #include "allegro_env.h"
 #include "answering_player.h"
 #include "flight.h"
+#include "pause.h"
 #include "print.h"
+#include "stop_self.h"
 #include "text_reference.h"
 
 #include <allegro.h>
@@ -39,6 +41,38 @@ class Flight : public ::testing::Test {
     dude craft;
     arena lines{};
 };
+
+// The tick timer's callback, as the game's start-up puts it in.
+void count_tick() {
+    logic_time += 1;
+    desktop::note_tick();
+}
+
+// Ctrl+Z in the terminal and fg: the library's timer counts the stopped second as due ticks and
+// hands them over at once on continue. They are dropped and the craft is where it was, while
+// ticks that are late for any other reason still run, all in one pass.
+TEST_F(Flight, PassAfterAStopAndContinueRunsNoneOfTheStoppedTicks) {
+    const double kStop_s = 1.0;
+    const int kBurstWait_ms = 50;   // for the timer to hand the stopped second's ticks over
+    const int kTimerStart_ms = 100; // for the timer's thread to start counting
+    BITMAP *buffer = create_bitmap(SCREEN_W, SCREEN_H);
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_EQ(install_timer(), 0);
+    ASSERT_EQ(install_int_ex(count_tick, BPS_TO_TIMER(kTicksPerSecond)), 0);
+    desktop::drop_stopped_time();
+    const float y = craft.y;
+    rest(kTimerStart_ms);
+    testsupport::stop_this_process_for(kStop_s);
+    rest(kBurstWait_ms);
+    const int due = logic_time;
+    const bool went_on = run_pass(buffer, craft, lines);
+    remove_int(count_tick);
+    remove_timer();
+    destroy_bitmap(buffer);
+    EXPECT_TRUE(went_on);
+    EXPECT_GE(due, kTicksPerSecond * kStop_s / 2) << "the timer did not count the stopped time";
+    EXPECT_EQ(craft.y, y) << "a tick of the stopped time ran";
+}
 
 TEST_F(Flight, AttemptStartsAtTheTopWithNoTicksPending) {
     logic_time = 17;

@@ -1,4 +1,6 @@
 #include "fixture.h"
+#include "pause.h"
+#include "stop_self.h"
 
 #include <chrono>
 #include <iterator>
@@ -134,6 +136,34 @@ TEST_F(WorldTest, DrainRunsEveryDueTickEvenAfterTheGameIsOver) {
     EXPECT_TRUE(quitGame);
     EXPECT_EQ(timeLeft, -0.5f);
     EXPECT_EQ(shot->x, 775); // three moves of 25 pixels
+}
+
+// The tick timer's callback, as the game's start-up puts it in.
+void countTick() {
+    ++ticks;
+    desktop::note_tick();
+}
+
+// Ctrl+Z in the terminal and fg: the library's timer counts the stopped second as due ticks and
+// hands them over at once on continue. They are dropped, so the countdown leaves the stopped
+// time out, while ticks that are late for any other reason still run (the test above).
+TEST_F(WorldTest, DrainAfterAStopAndContinueRunsNoneOfTheStoppedTicks) {
+    const double kStop_s = 1.0;
+    const int kBurstWait_ms = 50;   // for the timer to hand the stopped second's ticks over
+    const int kTimerStart_ms = 100; // for the timer's thread to start counting
+    addTarget(100, 100);
+    ASSERT_EQ(install_timer(), 0);
+    ASSERT_EQ(install_int_ex(countTick, BPS_TO_TIMER(1 / kDt)), 0);
+    desktop::drop_stopped_time();
+    rest(kTimerStart_ms);
+    testsupport::stop_this_process_for(kStop_s);
+    rest(kBurstWait_ms);
+    const int due = ticks;
+    drainTicks();
+    remove_int(countTick);
+    remove_timer();
+    EXPECT_GE(due, kStop_s / kDt / 2) << "the timer did not count the stopped time";
+    EXPECT_EQ(timeLeft, 60) << "the stopped time was taken from the countdown";
 }
 
 struct PassCase {

@@ -4,6 +4,7 @@
 // desktop about it, and a quiet stderr in a normal game. Also the harness itself where these
 // tests lean on it: a window that goes under it, a start that fails, the program's environment.
 #include "game_process.h"
+#include "running_game.h"
 #include "session.h"
 #include "steps.h"
 #include "virtual_display.h"
@@ -33,83 +34,12 @@ using testsupport::Rgb;
 using testsupport::Snapshot;
 using testsupport::VirtualDisplay;
 
+using namespace desktop_tests;
+
 namespace {
 
-const double kExitDeadline_s = 10.0;    // generous: a busy machine only makes it slower
-const double kFrameDeadline_s = 20.0;   // from the window to the first frame drawn in it
-const double kOutcomeDeadline_s = 30.0; // lander's free fall to its first outcome message
-const int kTriesPerSignal = 3;          // the ways out used to be races: each is tried again
-const int kIconSize_px = 48;            // the largest window icon, listed first
-const Rgb kOutcomeRed{255, 0, 0};
-
-struct Game {
-    const char *name;
-    const char *program;
-    int width, height;
-};
-
-const Game kGames[] = {
-    {"orbitshot", ORBITSHOT_PROGRAM, 800, 600},
-    {"wellfight", WELLFIGHT_PROGRAM, 800, 600},
-    {"lander", LANDER_PROGRAM, 640, 480},
-};
-const Game &kLander = kGames[2];
-
-void PrintTo(const Game &game, std::ostream *out) {
-    *out << game.name;
-}
-
-std::string game_name(const testing::TestParamInfo<Game> &info) {
-    return info.param.name;
-}
-
-std::string desktop_entry(const Game &game) {
-    return std::string(DESKTOP_ENTRY_DIR) + "/io.github.arcadetrio." + game.name + ".desktop";
-}
-
-// A game in a real window on a display of its own, past its first frame.
-struct RunningGame {
-    explicit RunningGame(const Game &g) : game(g), process(g.program, display.name()) {}
-
-    // Waits for the window and for its first frame (anything but black): by then the game is
-    // in its main loop, polling its input.
-    bool start() {
-        if (!process.wait_for_window(game.width, game.height, kFrameDeadline_s, 0.0))
-            return false;
-        return testsupport::wait_for_first_frame(process, kFrameDeadline_s);
-    }
-    // The lander's outcome message in red across the middle of the window.
-    bool wait_for_outcome() {
-        return testsupport::wait_for_picture(
-                   process, [](const Snapshot &s) { return s.count(kOutcomeRed) > 0; },
-                   kOutcomeDeadline_s, {0, game.height / 2, game.width, 8})
-            .has_value();
-    }
-
-    Game game;
-    VirtualDisplay display;
-    GameProcess process;
-};
-
-// Expects the program to have been ended by the signal itself, as a shell reports it.
-void expect_ended_by(GameProcess &process, int sig) {
-    auto result = process.wait_exit(kExitDeadline_s);
-    ASSERT_TRUE(result.has_value()) << "still running after signal " << sig;
-    EXPECT_FALSE(result->exited) << "exited with status " << result->status;
-    EXPECT_EQ(result->status, sig);
-    EXPECT_EQ(process.stderr_text(), "");
-}
-
-// Expects status 1 and one line on stderr that names the game.
-void expect_one_line_and_failure(GameProcess &process, const Game &game) {
-    auto result = process.wait_exit(kExitDeadline_s);
-    ASSERT_TRUE(result.has_value()) << "still running";
-    EXPECT_TRUE(result->exited) << "killed by signal " << result->status;
-    EXPECT_EQ(result->status, 1);
-    const std::string text = process.stderr_text();
-    EXPECT_EQ(text.rfind(std::string(game.name) + ": ", 0), 0u) << text;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
-}
+const int kTriesPerSignal = 3; // the ways out used to be races: each is tried again
+const int kIconSize_px = 48;   // the largest window icon, listed first
 
 // ---- Options, answered without a display --------------------------------------------------
 
@@ -257,7 +187,7 @@ TEST_P(EndingSignal, EndsTheGameAndThenTheProcessBySignal) {
         SCOPED_TRACE("try " + std::to_string(attempt + 1));
         RunningGame running(c.game);
         ASSERT_TRUE(running.start()) << running.process.stderr_text();
-        kill(running.process.pid(), c.sig);
+        send_handled_signal(running.process, c.sig);
         expect_ended_by(running.process, c.sig);
     }
 }
@@ -271,7 +201,7 @@ TEST_P(LanderOutcomeSignal, EndsTheLanderFromAnOutcomeMessage) {
     RunningGame running(kLander);
     ASSERT_TRUE(running.start()) << running.process.stderr_text();
     ASSERT_TRUE(running.wait_for_outcome()) << "no outcome message";
-    kill(running.process.pid(), sig);
+    send_handled_signal(running.process, sig);
     expect_ended_by(running.process, sig);
 }
 
@@ -315,6 +245,7 @@ TEST_P(EndingSignalToThread, EndsTheGameOnEveryThreadThatTakesIt) {
         ASSERT_LT(k, threads.size()) << "the game has fewer threads than before";
         SCOPED_TRACE("thread " + std::to_string(k + 1) + " of the " +
                      std::to_string(threads.size()) + " that take the signal");
+        EXPECT_TRUE(catches(pid, c.sig)) << "the game leaves the signal alone";
         ASSERT_EQ(tgkill(pid, threads[k], c.sig), 0) << std::strerror(errno);
         expect_ended_by(running.process, c.sig);
         if (k + 1 == threads.size())
@@ -355,6 +286,7 @@ TEST_P(TwoEndingSignals, EndTheGameByOneOfThem) {
     const std::vector<pid_t> first_takers = threads_taking(pid, c.first);
     const std::vector<pid_t> second_takers = threads_taking(pid, c.second);
     ASSERT_FALSE(first_takers.empty() || second_takers.empty()) << "every thread blocks one";
+    EXPECT_TRUE(catches(pid, c.first) && catches(pid, c.second)) << "the game leaves one alone";
     ASSERT_EQ(tgkill(pid, first_takers.front(), c.first), 0) << std::strerror(errno);
     ASSERT_EQ(tgkill(pid, second_takers.back(), c.second), 0) << std::strerror(errno);
     auto result = running.process.wait_exit(kExitDeadline_s);
@@ -382,10 +314,6 @@ TEST_P(LostDesktop, XServerGoneEndsTheGameWithOneLine) {
     running.process.disconnect();
     running.display.stop();
     expect_one_line_and_failure(running.process, running.game);
-}
-
-void destroy_window(RunningGame &running) {
-    testsupport::destroy_window(running.display.name(), running.process.window());
 }
 
 TEST_P(LostDesktop, WindowDestroyedFromOutsideEndsTheGameWithOneLine) {

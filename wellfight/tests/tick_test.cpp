@@ -1,4 +1,6 @@
 #include "fixture.h"
+#include "pause.h"
+#include "stop_self.h"
 #include "tick.h"
 
 #include <allegro/internal/aintern.h>
@@ -118,6 +120,30 @@ TEST_F(TickTest, TimerMakesOneTickDueEvery33Milliseconds) {
     logic = 0;
     Inc_logic();
     EXPECT_EQ(logic, 1);
+}
+
+// Ctrl+Z in the terminal and fg: the library's timer counts the stopped second as due ticks and
+// hands them over at once on continue. They are dropped and the world is where it was, while
+// ticks that are late for any other reason still run, one a pass (the test above).
+TEST_F(TickTest, PassAfterAStopAndContinueRunsNoneOfTheStoppedTicks) {
+    const double kStop_s = 1.0;
+    const int kBurstWait_ms = 50;   // for the timer to hand the stopped second's ticks over
+    const int kTimerStart_ms = 100; // for the timer's thread to start counting
+    const int kStoppedTicks = 30;   // a second of ticks every 33 ms
+    put_ship(PLAYER, 400, 300, 1, 0);
+    ASSERT_EQ(install_timer(), 0);
+    ASSERT_EQ(start_tick_timer(), 0);
+    desktop::drop_stopped_time();
+    rest(kTimerStart_ms);
+    testsupport::stop_this_process_for(kStop_s);
+    rest(kBurstWait_ms);
+    const int due = logic;
+    const bool went_on = run_pass();
+    remove_int(Inc_logic);
+    remove_timer();
+    EXPECT_TRUE(went_on);
+    EXPECT_GE(due, kStoppedTicks / 2) << "the timer did not count the stopped time";
+    EXPECT_EQ(ships[PLAYER].x, 400) << "a tick of the stopped time ran";
 }
 
 TEST_F(TickTest, EscapeEndsThePassWithoutRunningDueTicks) {

@@ -1,0 +1,317 @@
+// However a game ends, it leaves the machine as it was and tells the truth about its end: its
+// frame's shared memory goes with it (and is the player's alone while it runs), a crash ends it
+// by its own signal, a signal it was started with ignored stays ignored, and a game stopped from
+// its terminal and continued goes on from where it stopped.
+#include "running_game.h"
+#include "steps.h"
+
+#include <X11/keysym.h>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+using testsupport::GameProcess;
+using testsupport::pause_for;
+using testsupport::Snapshot;
+
+using namespace desktop_tests;
+
+namespace {
+
+const double kSegmentGone_s = 2.0;  // the X server lets go of a client's segment soon after it
+const double kStillRunning_s = 1.0; // how long a game must outlive a signal it ignores
+const double kPoll_s = 0.05;
+const unsigned kModeBits = 0777;
+const unsigned kPrivateMode = 0600;
+const unsigned kMarkedForRemoval = 01000; // the kernel's SHM_DEST flag, as /proc shows the mode
+
+struct Segment {
+    int id;
+    unsigned mode; // permission bits and the kernel's flags
+};
+
+// The System V shared memory segments that process pid made, from /proc/sysvipc/shm.
+std::vector<Segment> segments_made_by(pid_t pid) {
+    std::vector<Segment> found;
+    std::ifstream table("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(table, line); // the column names
+    while (std::getline(table, line)) {
+        std::istringstream row(line);
+        long long key, size;
+        int id, creator;
+        unsigned mode;
+        if (row >> key >> id >> std::oct >> mode >> std::dec >> size >> creator && creator == pid)
+            found.push_back({id, mode});
+    }
+    return found;
+}
+
+// Polls until the test passes or timeout_s runs out; the last answer.
+bool eventually(const std::function<bool()> &test, double timeout_s) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+    while (!test() && std::chrono::steady_clock::now() < end)
+        pause_for(kPoll_s);
+    return test();
+}
+
+// ---- The frame's shared memory -------------------------------------------------------------
+
+enum class Way { escape, close_button, signal, destroyed_window, lost_display };
+
+struct Ending {
+    const char *name;
+    Way way;
+    int sig; // for Way::signal
+};
+
+const Ending kEndings[] = {
+    {"Escape", Way::escape, 0},
+    {"CloseButton", Way::close_button, 0},
+    {"SIGINT", Way::signal, SIGINT},
+    {"SIGTERM", Way::signal, SIGTERM},
+    {"SIGHUP", Way::signal, SIGHUP},
+    {"SIGKILL", Way::signal, SIGKILL},
+    {"SIGSEGV", Way::signal, SIGSEGV},
+    {"DestroyedWindow", Way::destroyed_window, 0},
+    {"LostDisplay", Way::lost_display, 0},
+};
+
+struct GameEnding {
+    Game game;
+    Ending ending;
+};
+
+void PrintTo(const GameEnding &c, std::ostream *out) {
+    *out << c.game.name << " " << c.ending.name;
+}
+
+std::vector<GameEnding> game_endings() {
+    std::vector<GameEnding> cases;
+    for (const Game &game : kGames)
+        for (const Ending &ending : kEndings)
+            cases.push_back({game, ending});
+    return cases;
+}
+
+void end_game(RunningGame &running, const Ending &ending) {
+    GameProcess &process = running.process;
+    switch (ending.way) {
+    case Way::escape:
+        process.focus();
+        testsupport::quit_with_escape(process, kExitDeadline_s);
+        break;
+    case Way::close_button:
+        process.close_window();
+        break;
+    case Way::signal:
+        kill(process.pid(), ending.sig);
+        break;
+    case Way::destroyed_window:
+        destroy_window(running);
+        break;
+    case Way::lost_display:
+        process.disconnect();
+        running.display.stop();
+        break;
+    }
+}
+
+class FrameMemory : public testing::TestWithParam<GameEnding> {};
+
+TEST_P(FrameMemory, IsPrivateWhileTheGamePlaysAndGoesWithItHoweverItEnds) {
+    const GameEnding c = GetParam();
+    RunningGame running(c.game);
+    ASSERT_TRUE(running.start()) << running.process.stderr_text();
+    const pid_t pid = running.process.pid();
+    const std::vector<Segment> segments = segments_made_by(pid);
+    ASSERT_FALSE(segments.empty()) << "the frame goes to the display without shared memory";
+    for (const Segment &segment : segments) {
+        EXPECT_EQ(segment.mode & kModeBits, kPrivateMode)
+            << "segment " << segment.id << " is open to others: " << std::oct << segment.mode;
+        EXPECT_TRUE(segment.mode & kMarkedForRemoval)
+            << "segment " << segment.id << " outlives a game that is killed";
+    }
+    end_game(running, c.ending);
+    ASSERT_TRUE(running.process.wait_exit(kExitDeadline_s).has_value()) << "still running";
+    EXPECT_TRUE(eventually([&] { return segments_made_by(pid).empty(); }, kSegmentGone_s))
+        << segments_made_by(pid).size() << " segments left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, FrameMemory, testing::ValuesIn(game_endings()),
+                         [](const testing::TestParamInfo<GameEnding> &info) {
+                             return std::string(info.param.game.name) + "_" +
+                                    info.param.ending.name;
+                         });
+
+// ---- Crashes ---------------------------------------------------------------------------------
+
+struct CrashCase {
+    Game game;
+    int sig;
+    const char *name;
+};
+
+void PrintTo(const CrashCase &c, std::ostream *out) {
+    *out << c.game.name << " " << c.name;
+}
+
+std::vector<CrashCase> crash_cases() {
+    const std::pair<int, const char *> signals[] = {{SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"},
+                                                    {SIGFPE, "SIGFPE"},   {SIGILL, "SIGILL"},
+                                                    {SIGABRT, "SIGABRT"}, {SIGQUIT, "SIGQUIT"}};
+    std::vector<CrashCase> cases;
+    for (const Game &game : kGames)
+        for (auto [sig, name] : signals)
+            cases.push_back({game, sig, name});
+    return cases;
+}
+
+// No core files from the crashes on purpose, where the system would keep them.
+void keep_no_cores() {
+    rlimit limit;
+    getrlimit(RLIMIT_CORE, &limit);
+    limit.rlim_cur = 0;
+    setrlimit(RLIMIT_CORE, &limit);
+}
+
+class Crash : public testing::TestWithParam<CrashCase> {};
+
+// A crash ends the game by its own signal, as a shell, a core dump and a crash reporter expect,
+// with at most one line, which names the signal and blames neither the window nor the display;
+// the window goes with the process.
+TEST_P(Crash, EndsTheGameByItsOwnSignal) {
+    const CrashCase c = GetParam();
+    keep_no_cores();
+    RunningGame running(c.game);
+    ASSERT_TRUE(running.start()) << running.process.stderr_text();
+    kill(running.process.pid(), c.sig);
+    const auto result = running.process.wait_exit(kExitDeadline_s);
+    ASSERT_TRUE(result.has_value()) << "still running after " << c.name;
+    EXPECT_FALSE(result->exited) << "exited with status " << result->status;
+    EXPECT_EQ(result->status, c.sig);
+    const std::string text = running.process.stderr_text();
+    EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_EQ(text.find("window"), std::string::npos) << text;
+    EXPECT_EQ(text.find("display"), std::string::npos) << text;
+    if (!text.empty()) {
+        EXPECT_EQ(text.rfind(std::string(c.game.name) + ": ", 0), 0u) << text;
+        EXPECT_NE(text.find(c.name), std::string::npos) << text;
+    }
+    EXPECT_TRUE(eventually([&] { return game_windows_shown(running.display.name(), c.game) == 0; },
+                           kExitDeadline_s))
+        << "the game's window is still on the display";
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, Crash, testing::ValuesIn(crash_cases()),
+                         [](const testing::TestParamInfo<CrashCase> &info) {
+                             return std::string(info.param.game.name) + "_" + info.param.name;
+                         });
+
+// ---- Signals ignored from the start ----------------------------------------------------------
+
+class StartedIgnoring : public testing::TestWithParam<CrashCase> {};
+
+// nohup starts a program with SIGHUP ignored, and a shell starts `game &` with SIGINT and SIGQUIT
+// ignored: the game keeps them so, and still ends on another signal as it always does.
+TEST_P(StartedIgnoring, ASignalKeepsItIgnored) {
+    const CrashCase c = GetParam();
+    testsupport::VirtualDisplay display;
+    // The game started as nohup starts a program: by a shell that ignores the signal first.
+    testsupport::Launch ignoring;
+    ignoring.launcher = {"sh", "-c", "trap '' " + std::to_string(c.sig) + "; exec \"$0\""};
+    GameProcess process(c.game.program, display.name(), ignoring);
+    ASSERT_TRUE(wait_until_playing(process, c.game)) << process.stderr_text();
+    EXPECT_TRUE(ignores(process.pid(), c.sig)) << "the game took the signal over";
+    kill(process.pid(), c.sig);
+    pause_for(kStillRunning_s);
+    ASSERT_TRUE(process.running()) << "ended by the signal it was started ignoring";
+    const int other = c.sig == SIGTERM ? SIGINT : SIGTERM;
+    send_handled_signal(process, other);
+    expect_ended_by(process, other);
+}
+
+std::vector<CrashCase> ignored_cases() {
+    const std::pair<int, const char *> signals[] = {
+        {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGQUIT, "SIGQUIT"}};
+    std::vector<CrashCase> cases;
+    for (const Game &game : kGames)
+        for (auto [sig, name] : signals)
+            cases.push_back({game, sig, name});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, StartedIgnoring, testing::ValuesIn(ignored_cases()),
+                         [](const testing::TestParamInfo<CrashCase> &info) {
+                             return std::string(info.param.game.name) + "_" + info.param.name;
+                         });
+
+// ---- Stopped and continued -------------------------------------------------------------------
+
+const double kLanderStop_s = 4.0; // longer than the whole free fall, 55 ticks of 1/30 s
+const double kOrbitshotStop_s = 8.0;
+const double kCountdown_s = 60.0;
+const double kCountdownSlack_s = 2.0; // a stop and continue may lose a tick or two, no more
+const double kOrbitshotDeadline_s = 100.0;
+
+// The lowest row of the craft's white hull between the walls and above the floor, or -1.
+int craft_bottom(const Snapshot &s) {
+    const int kWallX_px[] = {20, 620}, kFloorY_px = 460;
+    for (int y = kFloorY_px - 1; y >= 0; --y)
+        for (int x = kWallX_px[0] + 1; x < kWallX_px[1]; ++x) {
+            const testsupport::Rgb c = s.at(x, y);
+            if (c.r > 200 && c.g > 200 && c.b > 200)
+                return y;
+        }
+    return -1;
+}
+
+bool outcome_shown(const Snapshot &s, const Game &game) {
+    return s.count(kOutcomeRed, 0, game.height / 2, game.width, game.height / 2 + 8) > 0;
+}
+
+// Stopped early in its fall for longer than the fall takes, the lander goes on from where it
+// stopped: the craft is still in the air on continue, close to where it was.
+TEST(StopAndContinue, LanderGoesOnFromWhereItStopped) {
+    const int kFewTicksOfFall_px = 60;
+    RunningGame running(kLander);
+    ASSERT_TRUE(running.start()) << running.process.stderr_text();
+    const Snapshot before = running.process.grab();
+    ASSERT_FALSE(outcome_shown(before, kLander)) << "the fall ended before the stop";
+    kill(running.process.pid(), SIGSTOP);
+    pause_for(kLanderStop_s);
+    kill(running.process.pid(), SIGCONT);
+    const Snapshot after = running.process.grab();
+    EXPECT_FALSE(outcome_shown(after, kLander)) << "the attempt ended at once on continue";
+    const int was = craft_bottom(before), is = craft_bottom(after);
+    ASSERT_GE(was, 0) << "no craft before the stop";
+    EXPECT_GE(is, was) << "the craft rose";
+    EXPECT_LE(is, was + kFewTicksOfFall_px) << "the craft fell on while the game was stopped";
+}
+
+// orbitshot's minute is a minute of play: the time the game was stopped is not counted.
+TEST(StopAndContinue, OrbitshotCountdownLeavesOutTheStoppedTime) {
+    RunningGame running(kOrbitshot);
+    ASSERT_TRUE(running.start()) << running.process.stderr_text();
+    const auto started = std::chrono::steady_clock::now();
+    kill(running.process.pid(), SIGSTOP);
+    pause_for(kOrbitshotStop_s);
+    kill(running.process.pid(), SIGCONT);
+    const auto result = running.process.wait_exit(kOrbitshotDeadline_s);
+    ASSERT_TRUE(result.has_value()) << "still running after " << kOrbitshotDeadline_s << " s";
+    EXPECT_TRUE(result->exited);
+    EXPECT_EQ(result->status, 0) << running.process.stderr_text();
+    const double lasted =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_GT(lasted, kCountdown_s + kOrbitshotStop_s - kCountdownSlack_s)
+        << "the stopped time was taken from the countdown";
+}
+
+} // namespace

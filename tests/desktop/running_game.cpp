@@ -1,0 +1,116 @@
+#include "running_game.h"
+
+#include "steps.h"
+#include "window_properties.h"
+#include "x_error_trap.h"
+
+// Xlib after Google Test: its macros (None, Bool) clash with GoogleTest's headers.
+#include <X11/Xlib.h>
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <stdexcept>
+
+namespace desktop_tests {
+
+void PrintTo(const Game &game, std::ostream *out) {
+    *out << game.name;
+}
+
+std::string game_name(const testing::TestParamInfo<Game> &info) {
+    return info.param.name;
+}
+
+std::string desktop_entry(const Game &game) {
+    return std::string(DESKTOP_ENTRY_DIR) + "/io.github.arcadetrio." + game.name + ".desktop";
+}
+
+bool wait_until_playing(testsupport::GameProcess &process, const Game &game) {
+    if (!process.wait_for_window(game.width, game.height, kFrameDeadline_s, 0.0))
+        return false;
+    return testsupport::wait_for_first_frame(process, kFrameDeadline_s);
+}
+
+bool RunningGame::start() {
+    return wait_until_playing(process, game);
+}
+
+bool RunningGame::wait_for_outcome() {
+    return testsupport::wait_for_picture(
+               process, [](const testsupport::Snapshot &s) { return s.count(kOutcomeRed) > 0; },
+               kOutcomeDeadline_s, {0, game.height / 2, game.width, 8})
+        .has_value();
+}
+
+void destroy_window(RunningGame &running) {
+    testsupport::destroy_window(running.display.name(), running.process.window());
+}
+
+int game_windows_shown(const std::string &display_name, const Game &game) {
+    Display *display = XOpenDisplay(display_name.c_str());
+    if (!display)
+        throw std::runtime_error("cannot open display " + display_name);
+    Window root = DefaultRootWindow(display), parent, *children = nullptr;
+    unsigned int n = 0;
+    int shown = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &n)) {
+        for (unsigned int i = 0; i < n; ++i) {
+            // A window can go between the list and the look at it.
+            testsupport::XErrorTrap trap(display);
+            XWindowAttributes a;
+            if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
+                a.width == game.width && a.height == game.height)
+                ++shown;
+        }
+        if (children)
+            XFree(children);
+    }
+    XCloseDisplay(display);
+    return shown;
+}
+
+namespace {
+
+// Whether sig's bit is set in the named signal mask of /proc/PID/status.
+bool in_signal_mask(pid_t pid, const std::string &mask, int sig) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(mask + ":", 0) == 0)
+            return std::stoull(line.substr(mask.size() + 1), nullptr, 16) >> (sig - 1) & 1;
+    return false;
+}
+
+} // namespace
+
+bool catches(pid_t pid, int sig) {
+    return in_signal_mask(pid, "SigCgt", sig);
+}
+
+bool ignores(pid_t pid, int sig) {
+    return in_signal_mask(pid, "SigIgn", sig);
+}
+
+void send_handled_signal(testsupport::GameProcess &process, int sig) {
+    EXPECT_TRUE(catches(process.pid(), sig)) << "the game leaves signal " << sig << " alone";
+    kill(process.pid(), sig);
+}
+
+void expect_ended_by(testsupport::GameProcess &process, int sig) {
+    auto result = process.wait_exit(kExitDeadline_s);
+    ASSERT_TRUE(result.has_value()) << "still running after signal " << sig;
+    EXPECT_FALSE(result->exited) << "exited with status " << result->status;
+    EXPECT_EQ(result->status, sig);
+    EXPECT_EQ(process.stderr_text(), "");
+}
+
+void expect_one_line_and_failure(testsupport::GameProcess &process, const Game &game) {
+    auto result = process.wait_exit(kExitDeadline_s);
+    ASSERT_TRUE(result.has_value()) << "still running";
+    EXPECT_TRUE(result->exited) << "killed by signal " << result->status;
+    EXPECT_EQ(result->status, 1);
+    const std::string text = process.stderr_text();
+    EXPECT_EQ(text.rfind(std::string(game.name) + ": ", 0), 0u) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+}
+
+} // namespace desktop_tests

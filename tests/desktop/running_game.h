@@ -1,0 +1,75 @@
+// The three real programs as the desktop tests start them: each game in a real window on a
+// display of its own, and the ways its end is checked.
+#pragma once
+
+#include "game_process.h"
+#include "virtual_display.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <sys/types.h>
+
+namespace desktop_tests {
+
+const double kExitDeadline_s = 10.0;    // generous: a busy machine only makes it slower
+const double kFrameDeadline_s = 20.0;   // from the window to the first frame drawn in it
+const double kOutcomeDeadline_s = 30.0; // lander's free fall to its first outcome message
+const testsupport::Rgb kOutcomeRed{255, 0, 0};
+
+struct Game {
+    const char *name;
+    const char *program;
+    int width, height;
+};
+
+const Game kGames[] = {
+    {"orbitshot", ORBITSHOT_PROGRAM, 800, 600},
+    {"wellfight", WELLFIGHT_PROGRAM, 800, 600},
+    {"lander", LANDER_PROGRAM, 640, 480},
+};
+inline const Game &kOrbitshot = kGames[0];
+inline const Game &kLander = kGames[2];
+
+void PrintTo(const Game &game, std::ostream *out);
+std::string game_name(const testing::TestParamInfo<Game> &info);
+std::string desktop_entry(const Game &game);
+
+// A game in a real window on a display of its own, past its first frame.
+struct RunningGame {
+    explicit RunningGame(const Game &g) : game(g), process(g.program, display.name()) {}
+
+    // Waits for the window and for its first frame (anything but black): by then the game is
+    // in its main loop, polling its input.
+    bool start();
+    // The lander's outcome message in red across the middle of the window.
+    bool wait_for_outcome();
+
+    Game game;
+    testsupport::VirtualDisplay display;
+    testsupport::GameProcess process;
+};
+
+// Waits for the game's window and its first frame; false when either does not show.
+bool wait_until_playing(testsupport::GameProcess &process, const Game &game);
+
+void destroy_window(RunningGame &running);
+
+// How many viewable top-level windows of the game's size the display shows.
+int game_windows_shown(const std::string &display_name, const Game &game);
+
+// Whether the process has a handler of its own for sig, or ignores it (/proc's SigCgt, SigIgn).
+bool catches(pid_t pid, int sig);
+bool ignores(pid_t pid, int sig);
+
+// Sends an ending signal that the game must handle itself: a test of the game's own ending must
+// not pass on the default action, which also ends the process by the signal without a word.
+void send_handled_signal(testsupport::GameProcess &process, int sig);
+
+// Expects the program to have been ended by the signal itself, as a shell reports it.
+void expect_ended_by(testsupport::GameProcess &process, int sig);
+
+// Expects status 1 and one line on stderr that names the game.
+void expect_one_line_and_failure(testsupport::GameProcess &process, const Game &game);
+
+} // namespace desktop_tests
