@@ -47,8 +47,8 @@ const char kOptionsHelp[] = "Options:\n"
 // - The handler of the ending signals runs on the main thread only: the window's watcher blocks
 //   those signals, and so do the library's own threads. It reads request_end and takes the first
 //   signal with one atomic exchange, so that two signals at once cannot both count as the first.
-// - The handler of the crash signals runs on whichever thread crashed or took the signal. It
-//   marks the game as leaving, so that the window going with the process is no news.
+// - The handler of the crash signals runs on whichever thread crashed or took the signal; it
+//   takes said, so that no other line follows its own.
 // - The X error handlers run on whichever thread meets the error (the main thread, the library's
 //   input thread, the watcher). They read program and leaving, and the first to speak takes said.
 // - The watcher uses its own X connection and the window id it was given when it started; it
@@ -118,11 +118,10 @@ void say(const char *what) {
 }
 
 // A crash, or SIGQUIT: one line that names the signal, then the process ends by it, with a core
-// where the system keeps cores. Nothing is shut down in order: the state may be broken, and the
-// X server takes the window away with the connection. The watcher must not take that for a
-// window closed from outside. Only async-signal-safe calls here.
+// where the system keeps cores. Nothing is shut down in order, since the state may be broken:
+// the X server takes the window away with the connection, and the kernel the frame's memory.
+// Only async-signal-safe calls here.
 extern "C" void on_crash_signal(int sig) {
-    session.leaving = true;
     if (!session.said.exchange(true)) {
         char what[64] = "ended by ";
         for (const CrashSignal &crash : kCrashSignals)
