@@ -6,6 +6,7 @@
 #include "game_process.h"
 #include "running_game.h"
 #include "session.h"
+#include "spawn_program.h"
 #include "steps.h"
 #include "virtual_display.h"
 #include "window_properties.h"
@@ -52,34 +53,26 @@ struct Output {
 // stdout is closed first when asked.
 Output run_without_display(const Game &game, const std::vector<std::string> &args,
                            bool close_stdout = false, const char *display = nullptr) {
-    int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0)
-        return {};
-    std::vector<std::string> words{game.program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char *> argv = testsupport::exec_list(words);
+    testsupport::Pipe out, err;
+    testsupport::Command command;
+    command.argv = {game.program};
+    command.argv.insert(command.argv.end(), args.begin(), args.end());
     // An empty DISPLAY is kept as set-but-empty, which a game must treat as unset.
-    std::vector<std::string> env = testsupport::environment_with_display("");
+    command.env = testsupport::environment_with_display("");
     if (display)
-        env.push_back(std::string("DISPLAY=") + display);
-    std::vector<char *> envp = testsupport::exec_list(env);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        if (close_stdout)
-            close(STDOUT_FILENO);
-        execve(game.program, argv.data(), envp.data());
-        _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
+        command.env->push_back(std::string("DISPLAY=") + display);
+    command.out = close_stdout ? testsupport::Stream::closed()
+                               : testsupport::Stream::descriptor(out.write_end());
+    command.err = testsupport::Stream::descriptor(err.write_end());
+    const pid_t pid = testsupport::spawn(command);
+    out.close_write_end();
+    err.close_write_end();
     Output run;
-    for (auto [fd, text] : {std::pair{out[0], &run.out}, std::pair{err[0], &run.err}}) {
+    for (auto [fd, text] :
+         {std::pair{out.read_end(), &run.out}, std::pair{err.read_end(), &run.err}}) {
         char buf[4096];
         for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
             text->append(buf, static_cast<size_t>(n));
-        close(fd);
     }
     int status = 0;
     waitpid(pid, &status, 0);

@@ -1,5 +1,6 @@
 #include "game_process.h"
 
+#include "spawn_program.h"
 #include "x_error_trap.h"
 
 #include <X11/Xlib.h>
@@ -18,8 +19,6 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace testsupport {
 
@@ -50,25 +49,23 @@ std::string temporary_folder() {
     return tmpdir && *tmpdir ? tmpdir : "/tmp";
 }
 
+// The game after the launcher's command, with nothing to read, its output thrown away and its
+// stderr to stderr_fd.
+Command game_command(const std::string &program, const std::string &display_name,
+                     const Launch &launch, int stderr_fd) {
+    Command command;
+    command.argv = launch.launcher;
+    command.argv.push_back(program);
+    command.env = environment_with_display(display_name);
+    // A launcher is looked for on the PATH; a program alone is run from the path given.
+    command.search_path = !launch.launcher.empty();
+    command.in = Stream::null();
+    command.out = Stream::null();
+    command.err = Stream::descriptor(stderr_fd);
+    return command;
+}
+
 } // namespace
-
-std::vector<std::string> environment_with_display(const std::string &display_name) {
-    std::vector<std::string> env;
-    for (char **entry = environ; *entry; ++entry)
-        if (std::string(*entry).rfind("DISPLAY=", 0) != 0)
-            env.emplace_back(*entry);
-    if (!display_name.empty())
-        env.push_back("DISPLAY=" + display_name);
-    return env;
-}
-
-std::vector<char *> exec_list(std::vector<std::string> &strings) {
-    std::vector<char *> list;
-    for (std::string &s : strings)
-        list.push_back(s.data());
-    list.push_back(nullptr);
-    return list;
-}
 
 void pause_for(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -102,41 +99,20 @@ GameProcess::GameProcess(const std::string &program, const std::string &display_
 GameProcess::GameProcess(const std::string &program, const std::string &display_name,
                          const Launch &launch)
     : slowness_(launch.slowness) {
-    // Everything the child needs is made here: after fork, in a program with threads, it may
-    // only call what is safe in a signal handler.
-    std::vector<std::string> args = launch.launcher;
-    args.push_back(program);
-    std::vector<char *> argv = exec_list(args);
-    std::vector<std::string> env = environment_with_display(display_name);
-    std::vector<char *> envp = exec_list(env);
     std::string path = temporary_folder() + "/game-stderr-XXXXXX";
     const int fd = mkostemp(path.data(), O_CLOEXEC);
     if (fd < 0)
         throw std::runtime_error("cannot make a file for the game's stderr in " +
                                  temporary_folder());
     stderr_path_ = path;
-    const int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
-    pid_ = fork();
-    if (pid_ == 0) {
-        dup2(fd, STDERR_FILENO);
-        if (devnull >= 0) {
-            dup2(devnull, STDIN_FILENO);
-            dup2(devnull, STDOUT_FILENO);
-        }
-        // A launcher is looked for on the PATH; a program alone is run from the path given.
-        if (launch.launcher.empty())
-            execve(argv[0], argv.data(), envp.data());
-        else
-            execvpe(argv[0], argv.data(), envp.data());
-        _exit(127);
+    try {
+        pid_ = spawn(game_command(program, display_name, launch, fd));
+    } catch (const std::runtime_error &) {
+        close(fd);
+        clean_up();
+        throw;
     }
     close(fd);
-    if (devnull >= 0)
-        close(devnull);
-    if (pid_ < 0) {
-        clean_up();
-        throw std::runtime_error("cannot start " + program + ": fork failed");
-    }
     if (!display_name.empty()) {
         dpy_ = XOpenDisplay(display_name.c_str());
         if (!dpy_) {

@@ -59,9 +59,9 @@ struct ExitResult {
     double seconds = 0.0; // from the start of the wait
 };
 
-// A game program started on a display. Its stderr goes to a temporary file (in TMPDIR, or
-// /tmp), removed with it. A start that fails throws, and leaves no process and no file behind.
-// Calls that meet an X error throw XError.
+// A game program started on a display, and killed when the test program ends (see spawn_program.h).
+// Its stderr goes to a temporary file (in TMPDIR, or /tmp), removed with it. A start that fails
+// throws, and leaves no process and no file behind. Calls that meet an X error throw XError.
 class GameProcess {
   public:
     // Starts the program with DISPLAY set to display_name, or without DISPLAY when it is empty;
@@ -122,13 +122,6 @@ class GameProcess {
     unsigned long window_ = 0;
     int win_x_ = 0, win_y_ = 0, width_ = 0, height_ = 0;
 };
-
-// This program's environment with DISPLAY set to display_name, or left out when it is empty, as
-// "NAME=value" strings: made before fork, since a child of a program with threads may not
-// change its environment.
-std::vector<std::string> environment_with_display(const std::string &display_name);
-// The strings' data as the null-ended list that exec takes; they must outlive it.
-std::vector<char *> exec_list(std::vector<std::string> &strings);
 
 // Sleeps for the given seconds.
 void pause_for(double seconds);

@@ -1,8 +1,9 @@
 #include "virtual_display.h"
 
+#include "spawn_program.h"
+
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <stdexcept>
 #include <string>
@@ -16,34 +17,30 @@ const int kStartTimeoutMs = 20000;
 }
 
 VirtualDisplay::VirtualDisplay(int width, int height, int depth) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        throw std::runtime_error("pipe failed");
+    Pipe ready;
     const std::string screen =
         std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
-    const std::string fd = std::to_string(fds[1]);
-    pid_ = fork();
-    if (pid_ < 0)
-        throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-        close(fds[0]);
-        int devnull = open("/dev/null", O_WRONLY);
-        if (devnull >= 0) {
-            dup2(devnull, STDOUT_FILENO);
-            dup2(devnull, STDERR_FILENO);
-        }
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
-        _exit(127);
+    Command command;
+    command.argv = {"Xvfb",      "-displayfd", std::to_string(ready.write_end()),
+                    "-screen",   "0",          screen,
+                    "-nolisten", "tcp",        "-noreset"};
+    command.search_path = true;
+    command.out = Stream::null();
+    command.err = Stream::null();
+    command.kept_fds = {ready.write_end()};
+    try {
+        pid_ = spawn(command);
+    } catch (const std::runtime_error &e) {
+        throw std::runtime_error(std::string(e.what()) + " (is the xvfb package installed?)");
     }
-    close(fds[1]);
+    ready.close_write_end();
 
     // Xvfb writes its display number, then a newline, once it accepts clients.
     std::string number;
     char c;
-    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    fcntl(ready.read_end(), F_SETFL, O_NONBLOCK);
     for (int waited = 0; waited < kStartTimeoutMs;) {
-        ssize_t n = read(fds[0], &c, 1);
+        ssize_t n = read(ready.read_end(), &c, 1);
         if (n == 1) {
             if (c == '\n')
                 break;
@@ -55,7 +52,6 @@ VirtualDisplay::VirtualDisplay(int width, int height, int depth) {
             waited += 5;
         }
     }
-    close(fds[0]);
     if (number.empty()) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);

@@ -1,0 +1,209 @@
+// The harness's one way of starting programs: a program that cannot be started is named in the
+// error, with the reason; the launcher runs a program only for the test program that started it;
+// and a test program that is killed leaves neither its virtual display nor its game running.
+#include "spawn_program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using testsupport::Command;
+using testsupport::Pipe;
+using testsupport::spawn;
+using testsupport::Stream;
+
+// How soon what a killed test program started must be gone.
+const std::chrono::seconds kGoneDeadline{2};
+const std::chrono::milliseconds kPollEvery{20};
+// The fields of /proc/PID/stat between the parent's pid and the start time.
+const int kStatFieldsBeforeStart = 17;
+
+// A process as /proc shows it. Its pid and start time name it even once the pid is given again.
+struct Process {
+    pid_t pid = 0;
+    pid_t parent = 0;
+    char state = '?';
+    unsigned long long start_ticks = 0;
+    std::string name;
+};
+
+std::optional<Process> read_process(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return std::nullopt;
+    // pid (name) state ppid ...: the name may hold spaces and brackets, so read around them.
+    const auto open = line.find('('), close = line.rfind(')');
+    Process p;
+    p.pid = pid;
+    p.name = line.substr(open + 1, close - open - 1);
+    std::istringstream rest(line.substr(close + 1));
+    rest >> p.state >> p.parent;
+    std::string skipped;
+    for (int i = 0; i < kStatFieldsBeforeStart; ++i)
+        rest >> skipped;
+    rest >> p.start_ticks;
+    return p;
+}
+
+std::vector<Process> children_of(pid_t parent) {
+    std::vector<Process> found;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const auto process = read_process(std::stoi(name));
+        if (process && process->parent == parent)
+            found.push_back(*process);
+    }
+    return found;
+}
+
+// Still the same process, and not yet dead (a zombie has ended; only its reaping is left).
+bool still_running(const Process &p) {
+    const auto now = read_process(p.pid);
+    return now && now->start_ticks == p.start_ticks && now->state != 'Z' && now->state != 'X';
+}
+
+// Those of the processes still running once the deadline has passed, or none as soon as all
+// have gone.
+std::vector<Process> left_after(const std::vector<Process> &processes,
+                                std::chrono::steady_clock::duration deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    std::vector<Process> left = processes;
+    for (;;) {
+        left.erase(std::remove_if(left.begin(), left.end(),
+                                  [](const Process &p) { return !still_running(p); }),
+                   left.end());
+        if (left.empty() || std::chrono::steady_clock::now() >= end)
+            return left;
+        std::this_thread::sleep_for(kPollEvery);
+    }
+}
+
+std::vector<std::string> names(const std::vector<Process> &processes) {
+    std::vector<std::string> list;
+    for (const Process &p : processes)
+        list.push_back(p.name);
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+// What comes through fd up to the first newline, or up to its end.
+std::string read_line(int fd) {
+    std::string line;
+    char c;
+    while (read(fd, &c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
+}
+
+std::string read_all(int fd) {
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<size_t>(n));
+    return text;
+}
+
+// A program that cannot be started throws, naming it and the reason, and leaves no process
+// behind, not even one to reap.
+TEST(Spawn, ProgramThatCannotStartIsNamedWithTheReason) {
+    const struct {
+        std::string program;
+        bool search_path;
+        std::string reason;
+    } cases[] = {
+        {"/nonexistent/program", false, "No such file or directory"},
+        {"no-such-program-on-the-path", true, "No such file or directory"},
+        {"/dev/null", false, "Permission denied"},
+    };
+    const std::vector<std::string> before = names(children_of(getpid()));
+    for (const auto &c : cases) {
+        Command command;
+        command.argv = {c.program};
+        command.search_path = c.search_path;
+        try {
+            const pid_t pid = spawn(command);
+            ADD_FAILURE() << c.program << " started";
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        } catch (const std::runtime_error &error) {
+            EXPECT_EQ(std::string(error.what()), "cannot start " + c.program + ": " + c.reason);
+        }
+    }
+    EXPECT_EQ(names(children_of(getpid())), before) << "a process is left running or unreaped";
+}
+
+// The launcher ties itself to its parent, and runs the program only if that parent is still the
+// test program that started it: one that has ended just before leaves an orphan, which no one
+// would ever kill. Here the launcher is started as a program of its own, and is told this test
+// program, or another one, is its parent.
+TEST(DieWithParent, RunsTheProgramOnlyWhileItsParentIsTheOneItWasGiven) {
+    const struct {
+        const char *parent;
+        pid_t pid;
+        std::string output;
+    } cases[] = {
+        {"this test program", getpid(), "ran\n"},
+        {"this test program's parent", getppid(), ""},
+    };
+    for (const auto &c : cases) {
+        Pipe out, report;
+        Command command;
+        command.argv = {DIE_WITH_PARENT_PROGRAM,
+                        std::to_string(c.pid),
+                        std::to_string(report.write_end()),
+                        "path",
+                        "sh",
+                        "-c",
+                        "echo ran"};
+        command.out = Stream::descriptor(out.write_end());
+        command.kept_fds = {report.write_end()};
+        const pid_t launcher = spawn(command);
+        out.close_write_end();
+        EXPECT_EQ(read_all(out.read_end()), c.output) << "told " << c.parent;
+        waitpid(launcher, nullptr, 0);
+    }
+}
+
+// SIGKILL gives a test program no chance to clean up: the kernel alone ends what it started.
+// The stand-in starts a display and a game, as a game's test program does, and is killed once
+// both run; what it started is found by its parent's pid before, and followed by pid after.
+TEST(KilledTestProgram, LeavesNeitherItsDisplayNorItsGameRunning) {
+    Pipe up;
+    Command command;
+    command.argv = {DISPLAY_AND_GAME_PROGRAM};
+    command.env = testsupport::environment_with_display("");
+    command.out = Stream::descriptor(up.write_end());
+    const pid_t program = spawn(command);
+    up.close_write_end();
+    const std::string said = read_line(up.read_end());
+    const std::vector<Process> started = children_of(program);
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+
+    const std::vector<Process> left = left_after(started, kGoneDeadline);
+    for (const Process &p : left)
+        kill(p.pid, SIGKILL); // so that a failure leaves nothing behind either
+    ASSERT_EQ(said, "up") << "the display and the game did not both come up";
+    EXPECT_EQ(names(started), (std::vector<std::string>{"Xvfb", "lander"}));
+    EXPECT_EQ(names(left), std::vector<std::string>{})
+        << "still running " << kGoneDeadline.count() << " s after the test program was killed";
+}
+
+} // namespace
