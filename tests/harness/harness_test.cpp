@@ -149,6 +149,35 @@ TEST(Spawn, ProgramThatCannotStartIsNamedWithTheReason) {
     EXPECT_EQ(names(children_of(getpid())), before) << "a process is left running or unreaped";
 }
 
+// A test run started in a shell's background ignores SIGINT and SIGQUIT, and a test may block
+// signals: the programs it starts get neither, so that they meet signals as a player's would.
+TEST(Spawn, ProgramStartsWithEverySignalAtItsDefault) {
+    sigset_t blocked, before;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &blocked, &before);
+    struct sigaction ignore {
+    }, was_int{}, was_quit{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ignore, &was_int);
+    sigaction(SIGQUIT, &ignore, &was_quit);
+    Pipe out;
+    Command command;
+    command.argv = {"grep", "-E", "^Sig(Ign|Blk):", "/proc/self/status"};
+    command.search_path = true;
+    command.out = Stream::descriptor(out.write_end());
+    const pid_t pid = spawn(command);
+    sigaction(SIGINT, &was_int, nullptr);
+    sigaction(SIGQUIT, &was_quit, nullptr);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    out.close_write_end();
+    // The masks of the ordinary signals, 1 to 31; the C library keeps some above them for itself.
+    std::istringstream masks(read_all(out.read_end()));
+    for (std::string name, mask; masks >> name >> mask;)
+        EXPECT_EQ(std::stoull(mask, nullptr, 16) & 0x7fffffffULL, 0u) << name << " " << mask;
+    waitpid(pid, nullptr, 0);
+}
+
 // The launcher ties itself to its parent, and runs the program only if that parent is still the
 // test program that started it: one that has ended just before leaves an orphan, which no one
 // would ever kill. Here the launcher is started as a program of its own, and is told this test
