@@ -147,29 +147,12 @@ INSTANTIATE_TEST_SUITE_P(Games, Options, testing::ValuesIn(kGames), game_name);
 
 // ---- Signals --------------------------------------------------------------------------------
 
-struct SignalCase {
-    Game game;
-    int sig;
-};
-
-void PrintTo(const SignalCase &c, std::ostream *out) {
-    *out << c.game.name << " " << strsignal(c.sig);
-}
-
 std::vector<SignalCase> signal_cases() {
-    std::vector<SignalCase> cases;
-    for (const Game &game : kGames)
-        for (int sig : {SIGINT, SIGTERM, SIGHUP})
-            cases.push_back({game, sig});
-    return cases;
+    return every_game_with<NamedSignal>({{SIGINT, "INT"}, {SIGTERM, "TERM"}, {SIGHUP, "HUP"}});
 }
 
 std::string signal_name(int sig) {
     return sig == SIGINT ? "INT" : sig == SIGTERM ? "TERM" : sig == SIGHUP ? "HUP" : "other";
-}
-
-std::string signal_case_name(const testing::TestParamInfo<SignalCase> &info) {
-    return std::string(info.param.game.name) + "_" + signal_name(info.param.sig);
 }
 
 class EndingSignal : public testing::TestWithParam<SignalCase> {};
@@ -180,12 +163,13 @@ TEST_P(EndingSignal, EndsTheGameAndThenTheProcessBySignal) {
         SCOPED_TRACE("try " + std::to_string(attempt + 1));
         RunningGame running(c.game);
         ASSERT_TRUE(running.start()) << running.process.stderr_text();
-        send_handled_signal(running.process, c.sig);
-        expect_ended_by(running.process, c.sig);
+        send_handled_signal(running.process, c.what.number);
+        expect_ended_by(running.process, c.what.number);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, EndingSignal, testing::ValuesIn(signal_cases()), signal_case_name);
+INSTANTIATE_TEST_SUITE_P(Games, EndingSignal, testing::ValuesIn(signal_cases()),
+                         game_case_name<NamedSignal>);
 
 class LanderOutcomeSignal : public testing::TestWithParam<int> {};
 
@@ -233,21 +217,21 @@ TEST_P(EndingSignalToThread, EndsTheGameOnEveryThreadThatTakesIt) {
         RunningGame running(c.game);
         ASSERT_TRUE(running.start()) << running.process.stderr_text();
         const pid_t pid = running.process.pid();
-        const std::vector<pid_t> threads = threads_taking(pid, c.sig);
+        const std::vector<pid_t> threads = threads_taking(pid, c.what.number);
         ASSERT_FALSE(threads.empty()) << "every thread blocks the signal";
         ASSERT_LT(k, threads.size()) << "the game has fewer threads than before";
         SCOPED_TRACE("thread " + std::to_string(k + 1) + " of the " +
                      std::to_string(threads.size()) + " that take the signal");
-        EXPECT_TRUE(catches(pid, c.sig)) << "the game leaves the signal alone";
-        ASSERT_EQ(tgkill(pid, threads[k], c.sig), 0) << std::strerror(errno);
-        expect_ended_by(running.process, c.sig);
+        EXPECT_TRUE(catches(pid, c.what.number)) << "the game leaves the signal alone";
+        ASSERT_EQ(tgkill(pid, threads[k], c.what.number), 0) << std::strerror(errno);
+        expect_ended_by(running.process, c.what.number);
         if (k + 1 == threads.size())
             break;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, EndingSignalToThread, testing::ValuesIn(signal_cases()),
-                         signal_case_name);
+                         game_case_name<NamedSignal>);
 
 struct SignalPair {
     Game game;

@@ -72,33 +72,16 @@ struct Ending {
     int sig; // for Way::signal
 };
 
-const Ending kEndings[] = {
-    {"Escape", Way::escape, 0},
-    {"CloseButton", Way::close_button, 0},
-    {"SIGINT", Way::signal, SIGINT},
-    {"SIGTERM", Way::signal, SIGTERM},
-    {"SIGHUP", Way::signal, SIGHUP},
-    {"SIGKILL", Way::signal, SIGKILL},
-    {"SIGSEGV", Way::signal, SIGSEGV},
-    {"DestroyedWindow", Way::destroyed_window, 0},
-    {"LostDisplay", Way::lost_display, 0},
-};
-
-struct GameEnding {
-    Game game;
-    Ending ending;
-};
-
-void PrintTo(const GameEnding &c, std::ostream *out) {
-    *out << c.game.name << " " << c.ending.name;
-}
-
-std::vector<GameEnding> game_endings() {
-    std::vector<GameEnding> cases;
-    for (const Game &game : kGames)
-        for (const Ending &ending : kEndings)
-            cases.push_back({game, ending});
-    return cases;
+std::vector<GameCase<Ending>> game_endings() {
+    return every_game_with<Ending>({{"Escape", Way::escape, 0},
+                                    {"CloseButton", Way::close_button, 0},
+                                    {"SIGINT", Way::signal, SIGINT},
+                                    {"SIGTERM", Way::signal, SIGTERM},
+                                    {"SIGHUP", Way::signal, SIGHUP},
+                                    {"SIGKILL", Way::signal, SIGKILL},
+                                    {"SIGSEGV", Way::signal, SIGSEGV},
+                                    {"DestroyedWindow", Way::destroyed_window, 0},
+                                    {"LostDisplay", Way::lost_display, 0}});
 }
 
 void end_game(RunningGame &running, const Ending &ending) {
@@ -124,10 +107,10 @@ void end_game(RunningGame &running, const Ending &ending) {
     }
 }
 
-class FrameMemory : public testing::TestWithParam<GameEnding> {};
+class FrameMemory : public testing::TestWithParam<GameCase<Ending>> {};
 
 TEST_P(FrameMemory, IsPrivateWhileTheGamePlaysAndGoesWithItHoweverItEnds) {
-    const GameEnding c = GetParam();
+    const GameCase<Ending> c = GetParam();
     RunningGame running(c.game);
     ASSERT_TRUE(running.start()) << running.process.stderr_text();
     const pid_t pid = running.process.pid();
@@ -139,39 +122,24 @@ TEST_P(FrameMemory, IsPrivateWhileTheGamePlaysAndGoesWithItHoweverItEnds) {
         EXPECT_TRUE(segment.mode & kMarkedForRemoval)
             << "segment " << segment.id << " outlives a game that is killed";
     }
-    end_game(running, c.ending);
+    end_game(running, c.what);
     ASSERT_TRUE(running.process.wait_exit(kExitDeadline_s).has_value()) << "still running";
     EXPECT_TRUE(eventually([&] { return segments_made_by(pid).empty(); }, kSegmentGone_s))
         << segments_made_by(pid).size() << " segments left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, FrameMemory, testing::ValuesIn(game_endings()),
-                         [](const testing::TestParamInfo<GameEnding> &info) {
-                             return std::string(info.param.game.name) + "_" +
-                                    info.param.ending.name;
-                         });
+                         game_case_name<Ending>);
 
 // ---- Crashes ---------------------------------------------------------------------------------
 
-struct CrashCase {
-    Game game;
-    int sig;
-    const char *name;
-};
-
-void PrintTo(const CrashCase &c, std::ostream *out) {
-    *out << c.game.name << " " << c.name;
-}
-
-std::vector<CrashCase> crash_cases() {
-    const std::pair<int, const char *> signals[] = {{SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"},
-                                                    {SIGFPE, "SIGFPE"},   {SIGILL, "SIGILL"},
-                                                    {SIGABRT, "SIGABRT"}, {SIGQUIT, "SIGQUIT"}};
-    std::vector<CrashCase> cases;
-    for (const Game &game : kGames)
-        for (auto [sig, name] : signals)
-            cases.push_back({game, sig, name});
-    return cases;
+std::vector<SignalCase> crash_cases() {
+    return every_game_with<NamedSignal>({{SIGSEGV, "SIGSEGV"},
+                                         {SIGBUS, "SIGBUS"},
+                                         {SIGFPE, "SIGFPE"},
+                                         {SIGILL, "SIGILL"},
+                                         {SIGABRT, "SIGABRT"},
+                                         {SIGQUIT, "SIGQUIT"}});
 }
 
 // No core files from the crashes on purpose, where the system would keep them.
@@ -182,28 +150,28 @@ void keep_no_cores() {
     setrlimit(RLIMIT_CORE, &limit);
 }
 
-class Crash : public testing::TestWithParam<CrashCase> {};
+class Crash : public testing::TestWithParam<SignalCase> {};
 
 // A crash ends the game by its own signal, as a shell, a core dump and a crash reporter expect,
 // with at most one line, which names the signal and blames neither the window nor the display;
 // the window goes with the process.
 TEST_P(Crash, EndsTheGameByItsOwnSignal) {
-    const CrashCase c = GetParam();
+    const SignalCase c = GetParam();
     keep_no_cores();
     RunningGame running(c.game);
     ASSERT_TRUE(running.start()) << running.process.stderr_text();
-    kill(running.process.pid(), c.sig);
+    kill(running.process.pid(), c.what.number);
     const auto result = running.process.wait_exit(kExitDeadline_s);
-    ASSERT_TRUE(result.has_value()) << "still running after " << c.name;
+    ASSERT_TRUE(result.has_value()) << "still running after " << c.what.name;
     EXPECT_FALSE(result->exited) << "exited with status " << result->status;
-    EXPECT_EQ(result->status, c.sig);
+    EXPECT_EQ(result->status, c.what.number);
     const std::string text = running.process.stderr_text();
     EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 1) << text;
     EXPECT_EQ(text.find("window"), std::string::npos) << text;
     EXPECT_EQ(text.find("display"), std::string::npos) << text;
     if (!text.empty()) {
         EXPECT_EQ(text.rfind(std::string(c.game.name) + ": ", 0), 0u) << text;
-        EXPECT_NE(text.find(c.name), std::string::npos) << text;
+        EXPECT_NE(text.find(c.what.name), std::string::npos) << text;
     }
     EXPECT_TRUE(eventually([&] { return game_windows_shown(running.display.name(), c.game) == 0; },
                            kExitDeadline_s))
@@ -211,47 +179,37 @@ TEST_P(Crash, EndsTheGameByItsOwnSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, Crash, testing::ValuesIn(crash_cases()),
-                         [](const testing::TestParamInfo<CrashCase> &info) {
-                             return std::string(info.param.game.name) + "_" + info.param.name;
-                         });
+                         game_case_name<NamedSignal>);
 
 // ---- Signals ignored from the start ----------------------------------------------------------
 
-class StartedIgnoring : public testing::TestWithParam<CrashCase> {};
+class StartedIgnoring : public testing::TestWithParam<SignalCase> {};
 
 // nohup starts a program with SIGHUP ignored, and a shell starts `game &` with SIGINT and SIGQUIT
 // ignored: the game keeps them so, and still ends on another signal as it always does.
 TEST_P(StartedIgnoring, ASignalKeepsItIgnored) {
-    const CrashCase c = GetParam();
+    const SignalCase c = GetParam();
     testsupport::VirtualDisplay display;
     // The game started as nohup starts a program: by a shell that ignores the signal first.
     testsupport::Launch ignoring;
-    ignoring.launcher = {"sh", "-c", "trap '' " + std::to_string(c.sig) + "; exec \"$0\""};
+    ignoring.launcher = {"sh", "-c", "trap '' " + std::to_string(c.what.number) + "; exec \"$0\""};
     GameProcess process(c.game.program, display.name(), ignoring);
     ASSERT_TRUE(wait_until_playing(process, c.game)) << process.stderr_text();
-    EXPECT_TRUE(ignores(process.pid(), c.sig)) << "the game took the signal over";
-    kill(process.pid(), c.sig);
+    EXPECT_TRUE(ignores(process.pid(), c.what.number)) << "the game took the signal over";
+    kill(process.pid(), c.what.number);
     pause_for(kStillRunning_s);
     ASSERT_TRUE(process.running()) << "ended by the signal it was started ignoring";
-    const int other = c.sig == SIGTERM ? SIGINT : SIGTERM;
+    const int other = c.what.number == SIGTERM ? SIGINT : SIGTERM;
     send_handled_signal(process, other);
     expect_ended_by(process, other);
 }
 
-std::vector<CrashCase> ignored_cases() {
-    const std::pair<int, const char *> signals[] = {
-        {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGQUIT, "SIGQUIT"}};
-    std::vector<CrashCase> cases;
-    for (const Game &game : kGames)
-        for (auto [sig, name] : signals)
-            cases.push_back({game, sig, name});
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Games, StartedIgnoring, testing::ValuesIn(ignored_cases()),
-                         [](const testing::TestParamInfo<CrashCase> &info) {
-                             return std::string(info.param.game.name) + "_" + info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Games, StartedIgnoring,
+                         testing::ValuesIn(every_game_with<NamedSignal>({{SIGHUP, "SIGHUP"},
+                                                                         {SIGINT, "SIGINT"},
+                                                                         {SIGTERM, "SIGTERM"},
+                                                                         {SIGQUIT, "SIGQUIT"}})),
+                         game_case_name<NamedSignal>);
 
 // ---- Stopped and continued -------------------------------------------------------------------
 

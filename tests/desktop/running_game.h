@@ -6,9 +6,11 @@
 #include "virtual_display.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace desktop_tests {
 
@@ -33,6 +35,39 @@ inline const Game &kLander = kGames[2];
 
 void PrintTo(const Game &game, std::ostream *out);
 std::string game_name(const testing::TestParamInfo<Game> &info);
+
+// A row of a table of test cases that every game goes through: the game, and one case of a
+// kind that has a name.
+template <class Case> struct GameCase {
+    Game game;
+    Case what;
+};
+
+template <class Case> void PrintTo(const GameCase<Case> &c, std::ostream *out) {
+    *out << c.game.name << " " << c.what.name;
+}
+
+// The test's name for a row: the game's and the case's, as in lander_SIGHUP.
+template <class Case>
+std::string game_case_name(const testing::TestParamInfo<GameCase<Case>> &info) {
+    return std::string(info.param.game.name) + "_" + info.param.what.name;
+}
+
+// Every game with every case, game after game.
+template <class Case>
+std::vector<GameCase<Case>> every_game_with(std::initializer_list<Case> cases) {
+    std::vector<GameCase<Case>> rows;
+    for (const Game &game : kGames)
+        for (const Case &c : cases)
+            rows.push_back({game, c});
+    return rows;
+}
+
+struct NamedSignal {
+    int number;
+    const char *name;
+};
+using SignalCase = GameCase<NamedSignal>;
 std::string desktop_entry(const Game &game);
 
 // A game in a real window on a display of its own, past its first frame.
