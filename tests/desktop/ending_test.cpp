@@ -214,6 +214,8 @@ INSTANTIATE_TEST_SUITE_P(Games, StartedIgnoring,
 // ---- Stopped and continued -------------------------------------------------------------------
 
 const double kLanderStop_s = 4.0; // longer than the whole free fall, 55 ticks of 1/30 s
+// Long enough for a game that ran the stopped time's ticks to show their outcome; a few ticks.
+const double kAfterContinue_s = 0.15;
 const double kOrbitshotStop_s = 8.0;
 const double kCountdown_s = 60.0;
 const double kCountdownSlack_s = 2.0; // a stop and continue may lose a tick or two, no more
@@ -246,6 +248,7 @@ TEST(StopAndContinue, LanderGoesOnFromWhereItStopped) {
     kill(running.process.pid(), SIGSTOP);
     pause_for(kLanderStop_s);
     kill(running.process.pid(), SIGCONT);
+    pause_for(kAfterContinue_s);
     const Snapshot after = running.process.grab();
     EXPECT_FALSE(outcome_shown(after, kLander)) << "the attempt ended at once on continue";
     const int was = craft_bottom(before), is = craft_bottom(after);
