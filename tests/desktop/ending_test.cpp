@@ -6,6 +6,7 @@
 #include "steps.h"
 
 #include <X11/keysym.h>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -36,6 +37,10 @@ struct Segment {
     int id;
     unsigned mode; // permission bits and the kernel's flags
 };
+
+void PrintTo(const Segment &s, std::ostream *out) {
+    *out << s.id << ":" << std::oct << s.mode << std::dec;
+}
 
 // The System V shared memory segments that process pid made, from /proc/sysvipc/shm.
 std::vector<Segment> segments_made_by(pid_t pid) {
@@ -114,14 +119,17 @@ TEST_P(FrameMemory, IsPrivateWhileTheGamePlaysAndGoesWithItHoweverItEnds) {
     RunningGame running(c.game);
     ASSERT_TRUE(running.start()) << running.process.stderr_text();
     const pid_t pid = running.process.pid();
-    const std::vector<Segment> segments = segments_made_by(pid);
-    ASSERT_FALSE(segments.empty()) << "the frame goes to the display without shared memory";
-    for (const Segment &segment : segments) {
-        EXPECT_EQ(segment.mode & kModeBits, kPrivateMode)
-            << "segment " << segment.id << " is open to others: " << std::oct << segment.mode;
-        EXPECT_TRUE(segment.mode & kMarkedForRemoval)
-            << "segment " << segment.id << " outlives a game that is killed";
-    }
+    // The window shows a moment before the game has made its segment private.
+    const auto private_and_marked = [pid] {
+        const std::vector<Segment> segments = segments_made_by(pid);
+        return !segments.empty() && std::all_of(segments.begin(), segments.end(), [](auto s) {
+            return (s.mode & kModeBits) == kPrivateMode && s.mode & kMarkedForRemoval;
+        });
+    };
+    EXPECT_TRUE(eventually(private_and_marked, kSegmentGone_s))
+        << "the frame's segments, by id and mode, are open to others, outlive a game that is "
+           "killed, or are not there:"
+        << testing::PrintToString(segments_made_by(pid));
     end_game(running, c.what);
     ASSERT_TRUE(running.process.wait_exit(kExitDeadline_s).has_value()) << "still running";
     EXPECT_TRUE(eventually([&] { return segments_made_by(pid).empty(); }, kSegmentGone_s))
