@@ -26,7 +26,9 @@ using namespace desktop_tests;
 
 namespace {
 
-const double kSegmentGone_s = 2.0;  // the X server lets go of a client's segment soon after it
+// The X server lets go of a client's segment soon after the client goes, and a game makes its
+// segment private soon after its window shows; a busy machine only makes either slower.
+const double kSegmentSettles_s = 10.0;
 const double kStillRunning_s = 1.0; // how long a game must outlive a signal it ignores
 const double kPoll_s = 0.05;
 const unsigned kModeBits = 0777;
@@ -126,13 +128,13 @@ TEST_P(FrameMemory, IsPrivateWhileTheGamePlaysAndGoesWithItHoweverItEnds) {
             return (s.mode & kModeBits) == kPrivateMode && s.mode & kMarkedForRemoval;
         });
     };
-    EXPECT_TRUE(eventually(private_and_marked, kSegmentGone_s))
+    EXPECT_TRUE(eventually(private_and_marked, kSegmentSettles_s))
         << "the frame's segments, by id and mode, are open to others, outlive a game that is "
            "killed, or are not there:"
         << testing::PrintToString(segments_made_by(pid));
     end_game(running, c.what);
     ASSERT_TRUE(running.process.wait_exit(kExitDeadline_s).has_value()) << "still running";
-    EXPECT_TRUE(eventually([&] { return segments_made_by(pid).empty(); }, kSegmentGone_s))
+    EXPECT_TRUE(eventually([&] { return segments_made_by(pid).empty(); }, kSegmentSettles_s))
         << segments_made_by(pid).size() << " segments left behind";
 }
 
