@@ -43,4 +43,7 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
 endif()
 ]])
 
+# The ar members of the package get the same mode under any umask (see the script).
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/deb_member_modes.cmake)
+
 include(CPack)
