@@ -31,7 +31,7 @@ deb=arcade-trio_${VERSION}_$(dpkg --print-architecture).deb
 is_git_checkout() {
     local top
     top=$(git -C "$source" rev-parse --show-toplevel 2>&1) || {
-        echo "git cannot be used in $source: $top"
+        echo "git cannot be used in $source: ${top%%$'\n'*}"
         return 1
     }
     [ "$top" = "$(cd "$source" && pwd -P)" ] || {
@@ -45,7 +45,8 @@ is_git_checkout() {
 # $4 and the time zone $5.
 release_build() {
     local src=$1 bin=$2 umask=$3 locale=$4 tz=$5
-    local log=$work/$(basename "$bin").log
+    local log
+    log=$work/$(basename "$bin").log
     rm -rf "$bin"
     (umask "$umask" && export LC_ALL=$locale TZ=$tz && cd "$src" &&
         cmake --preset release -B "$bin" >"$log" 2>&1 &&
@@ -96,9 +97,11 @@ notes)
         fail "these headings of NEWS are not a version alone (the date is the changelog's)"
     fi
     [ "$(changelog_releases)" = "$news" ] ||
-        fail "NEWS and the Debian changelog tell other releases: $(echo $news) / $(echo $(changelog_releases))"
+        fail "NEWS and the Debian changelog tell other releases: $(tr '\n' ' ' <<<"$news")/" \
+            "$(changelog_releases | tr '\n' ' ')"
     [ "$(appstream_releases)" = "$news" ] ||
-        fail "NEWS and the AppStream releases tell other releases: $(echo $news) / $(echo $(appstream_releases))"
+        fail "NEWS and the AppStream releases tell other releases: $(tr '\n' ' ' <<<"$news")/" \
+            "$(appstream_releases | tr '\n' ' ')"
     if grep -n 'date=' "$source/packaging/metainfo/releases.xml" >&2; then
         fail "metainfo/releases.xml writes a date; the dates are the changelog's"
     fi
