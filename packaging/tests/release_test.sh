@@ -133,7 +133,8 @@ tarball)
 build-checkout)
     release_build "$source" "$work/checkout" 022 C UTC0
     # The source release is the script's; CPack's own would pack the build folders too.
-    if cmake --build "$work/checkout" --target package_source >"$work/package_source.log" 2>&1; then
+    targets=$(cmake --build "$work/checkout" --target help) || fail "the build lists no targets"
+    if grep -qw package_source <<<"$targets"; then
         fail "the build offers package_source, a second source release beside scripts/release-tarball.sh"
     fi
     finish
