@@ -95,7 +95,7 @@ isolated() {
     local limit_s=$1
     shift
     exec setpriv --pdeathsig KILL unshare --mount --propagation private --pid --fork --kill-child \
-        timeout --signal KILL "$limit_s" "$@"
+        timeout --foreground --signal KILL "$limit_s" "$@"
 }
 
 mounts_under() { findmnt -rn -o TARGET | grep -F "$1" | sort -r || true; }
