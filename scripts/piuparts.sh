@@ -36,6 +36,5 @@ echo "== piuparts: install, remove and purge $(basename "$deb") in a fresh Debia
 start=$SECONDS
 # The package is new to the archive: there is no earlier version to upgrade from.
 "${as_root[@]}" piuparts --log-level=info --distribution="$codename" --mirror="$mirror main" \
-    --no-upgrade-test \
-    "$deb"
+    --no-upgrade-test "$deb"
 echo "== piuparts: passed in $((SECONDS - start)) s"
