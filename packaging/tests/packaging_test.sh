@@ -218,15 +218,17 @@ deb-lintian)
     deb=$(echo "$work/deb"/*.deb)
     command -v lintian >/dev/null || { fail "lintian is not installed (scripts/deps.sh test installs it)"; finish; }
     status=0
-    out=$(lintian --pedantic --display-info --fail-on error,warning "$deb" 2>&1) || status=$?
+    out=$(lintian --pedantic --display-info --fail-on none "$deb" 2>&1) || status=$?
     out=$(grep -v 'running with root privileges' <<<"$out") || true
     echo "lintian on $(basename "$deb"):"
     echo "${out:-(nothing to report)}"
-    case "$status" in
-        0) ;;
-        2) fail "lintian reports errors or warnings" ;;
-        *) fail "lintian failed (status $status)" ;;
-    esac
+    [ "$status" -eq 0 ] || fail "lintian failed (status $status)"
+    # Lintian runs AppStream's validator too, and since AppStream 1.0 (Debian 13) it warns that
+    # the games have no homepage. The checks of the metainfo above let that one warning of the
+    # validator through and fail on any other, so lintian's tag for it is let through here.
+    if grep -E '^[EW]: ' <<<"$out" | grep -v ': appstream-metadata-validation-failed '; then
+        fail "lintian reports errors or warnings"
+    fi
     finish
     ;;
 deb-hardening)
