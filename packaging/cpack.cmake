@@ -43,4 +43,12 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
 endif()
 ]])
 
+# The ar members of the package get the same mode under any umask (see the script).
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/deb_member_modes.cmake)
+
 include(CPack)
+
+# The source release is scripts/release-tarball.sh's: the tracked files and nothing else. CPack's
+# source package would pack the whole source folder, build folders and all, so its target is not
+# offered: CMake makes package_source only when the build folder holds this file.
+file(REMOVE ${CMAKE_BINARY_DIR}/CPackSourceConfig.cmake)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building needs; with "package", also what making the Debian
-# package needs, and with "test", also what testing needs. Only what is missing is installed; the
-# package lists are refreshed once, first.
-# Usage: scripts/deps.sh build|package|test
+# package needs, with "test", also what testing needs, and with "piuparts", what making the
+# package and Debian's install test of it (scripts/piuparts.sh) need. Only what is missing is
+# installed; the package lists are refreshed once, first.
+# Usage: scripts/deps.sh build|package|test|piuparts
 set -euo pipefail
 
 build_pkgs=(build-essential cmake pkg-config liballegro4-dev libx11-dev libpng-dev
@@ -10,12 +11,14 @@ build_pkgs=(build-essential cmake pkg-config liballegro4-dev libx11-dev libpng-d
 package_pkgs=(dpkg-dev file)
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb libxtst-dev valgrind desktop-file-utils appstream
            lintian)
+piuparts_pkgs=(piuparts)
 
 case "${1:-build}" in
     build) wanted=("${build_pkgs[@]}") ;;
     package) wanted=("${build_pkgs[@]}" "${package_pkgs[@]}") ;;
     test) wanted=("${build_pkgs[@]}" "${package_pkgs[@]}" "${test_pkgs[@]}") ;;
-    *) echo "usage: $0 build|package|test" >&2; exit 2 ;;
+    piuparts) wanted=("${build_pkgs[@]}" "${package_pkgs[@]}" "${piuparts_pkgs[@]}") ;;
+    *) echo "usage: $0 build|package|test|piuparts" >&2; exit 2 ;;
 esac
 
 missing=()

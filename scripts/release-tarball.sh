@@ -9,7 +9,12 @@ set -euo pipefail
 # OUTDIR as given, from where the command was run; then the sources' top folder.
 out=${1:+$(mkdir -p "$1" && cd "$1" && pwd)}
 cd "$(dirname "$0")/.."
-[ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ] || {
+top=$(git rev-parse --show-toplevel 2>&1) || {
+    echo "release-tarball: git cannot be used in $(pwd) (${top%%$'\n'*}), so there is no list" \
+        "of its sources" >&2
+    exit 1
+}
+[ "$top" = "$(pwd -P)" ] || {
     echo "release-tarball: $(pwd) is not a git checkout, so there is no list of its sources" >&2
     exit 1
 }

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Checks the three games as they are installed and shipped: a game missing is a failure.
-#   packaging_test.sh install   BUILD WORK    install into a scratch prefix: every file where it
-#                                             belongs, nothing else, and the validators pass
-#   packaging_test.sh deb-build BUILD WORK    make the Debian package into WORK and unpack it
-#   packaging_test.sh deb-contents BUILD WORK the package's name, control fields and files
-#   packaging_test.sh deb-lintian BUILD WORK  lintian reports no errors on the package
+#   packaging_test.sh install   BUILD WORK    install into a scratch prefix under umask 002:
+#                                             every file where it belongs with its mode, nothing
+#                                             else, and the validators pass
+#   packaging_test.sh deb-build BUILD WORK    make the Debian package into WORK under umask 002,
+#                                             and unpack it
+#   packaging_test.sh deb-contents BUILD WORK the package's name, control fields, files and modes
+#   packaging_test.sh deb-lintian BUILD WORK  lintian reports no errors or warnings on the package
 #   packaging_test.sh deb-hardening BUILD WORK each packaged program has the hardening that
 #                                             Debian's hardening-check looks for
 # The program directories come from PROGRAM_DIR (cmake --install) and DEB_PROGRAM_DIR (the package,
@@ -39,6 +41,25 @@ check_file_list() {
         diff <(echo "$expected") <(echo "$actual") | grep '^[<>]' >&2 || true
     fi
 }
+
+# Checks "MODE PATH" lines on its input (modes as ls -l shows them, paths relative to the
+# prefix): every folder rwxr-xr-x, the programs in PROGRAM_DIR rwxr-xr-x and every other file
+# rw-r--r--, whatever the umask they were made under. WHAT names the tree in a failure.
+check_modes() {
+    local what=$1 program_dir=$2 mode path expected
+    while read -r mode path; do
+        case "$mode:$path" in
+            d*) expected=drwxr-xr-x ;;
+            *:"$program_dir"/*) expected=-rwxr-xr-x ;;
+            *) expected=-rw-r--r-- ;;
+        esac
+        [ "$mode" = "$expected" ] || fail "$what: $path is $mode, not $expected"
+    done
+}
+
+# Umask 002, the default where each user has a group of their own: the looser of the two common
+# ones, so that what it lets through shows.
+loose_umask=002
 
 desktop_key() { sed -n "s/^$2=//p" "$1" | head -n 1; }
 
@@ -89,8 +110,11 @@ check_game_files() {
     zcat "$man" | head -n 1 | grep -qF "\"arcade-trio $VERSION\"" ||
         fail "$g: the man page does not name version $VERSION"
     local warnings
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$man" 2>&1 >/dev/null)
-    [ -z "$warnings" ] || fail "$g: man reports problems in its page: $warnings"
+    if ! warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$man" 2>&1 >/dev/null); then
+        fail "$g: man cannot format its page: $warnings"
+    elif [ -n "$warnings" ]; then
+        fail "$g: man reports problems in its page: $warnings"
+    fi
     local heading
     for heading in NAME SYNOPSIS DESCRIPTION OPTIONS CONTROLS 'HOW IT ENDS' 'EXIT STATUS'; do
         zcat "$man" | grep -q "^\.SH $heading\$" || fail "$g: the man page has no $heading section"
@@ -120,8 +144,9 @@ case "$action" in
 install)
     prefix=$work/install
     rm -rf "$prefix"
-    cmake --install "$build" --prefix "$prefix" >/dev/null
+    (umask "$loose_umask" && cmake --install "$build" --prefix "$prefix" >/dev/null)
     check_file_list "$prefix" "$(expected_files "$PROGRAM_DIR")"
+    check_modes "the install" "$PROGRAM_DIR" < <(find "$prefix" -printf '%M %P\n')
     for g in "${games[@]}"; do
         check_game_files "$prefix" "$PROGRAM_DIR" "$g"
     done
@@ -131,7 +156,8 @@ install)
 deb-build)
     rm -rf "$work/deb"
     mkdir -p "$work/deb"
-    cpack -G DEB -B "$work/deb" --config "$build/CPackConfig.cmake" >"$work/deb/cpack.log" 2>&1 || {
+    (umask "$loose_umask" &&
+        cpack -G DEB -B "$work/deb" --config "$build/CPackConfig.cmake" >"$work/deb/cpack.log" 2>&1) || {
         cat "$work/deb/cpack.log" >&2
         exit 1
     }
@@ -174,20 +200,34 @@ deb-contents)
         file -b "$root/usr/$DEB_PROGRAM_DIR/$g" | grep -q ', stripped' ||
             fail "$g: the packaged program is not stripped"
     done
-    if dpkg-deb -c "$deb" | awk '{print $2}' | grep -v '^root/root$'; then
+    # Owner and mode of every entry: the files, the control files and the archive's members.
+    listing=$(dpkg-deb -c "$deb") || fail "dpkg-deb cannot list the package"
+    if awk '{print $2}' <<<"$listing" | grep -v '^root/root$'; then
         fail "files in the package are not owned by root"
     fi
+    check_modes "the package" "usr/$DEB_PROGRAM_DIR" < <(awk '{ sub(/^\.\//, "", $6); print $1, $6 }' <<<"$listing")
+    control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -tvf -) || fail "dpkg-deb cannot list the control files"
+    check_modes "the control files" "" < <(awk '{ print $1, $6 }' <<<"$control")
+    members=$(ar tv "$deb") || fail "ar cannot list the package's members"
+    check_modes "the package's members" "" < <(awk '{ print "-" $1, $NF }' <<<"$members")
     zcat "$root/usr/share/doc/arcade-trio/changelog.gz" | head -n 1 |
         grep -q "^arcade-trio ($VERSION) " || fail "the changelog does not start with this version"
     finish
     ;;
 deb-lintian)
     deb=$(echo "$work/deb"/*.deb)
-    out=$(lintian --pedantic --display-info "$deb" 2>&1 | grep -v 'running with root privileges') || true
+    command -v lintian >/dev/null || { fail "lintian is not installed (scripts/deps.sh test installs it)"; finish; }
+    status=0
+    out=$(lintian --pedantic --display-info --fail-on none "$deb" 2>&1) || status=$?
+    out=$(grep -v 'running with root privileges' <<<"$out") || true
     echo "lintian on $(basename "$deb"):"
     echo "${out:-(nothing to report)}"
-    if grep -q '^E: ' <<<"$out"; then
-        fail "lintian reports errors"
+    [ "$status" -eq 0 ] || fail "lintian failed (status $status)"
+    # Lintian runs AppStream's validator too, and since AppStream 1.0 (Debian 13) it warns that
+    # the games have no homepage. The checks of the metainfo above let that one warning of the
+    # validator through and fail on any other, so lintian's tag for it is let through here.
+    if grep -E '^[EW]: ' <<<"$out" | grep -v ': appstream-metadata-validation-failed '; then
+        fail "lintian reports errors or warnings"
     fi
     finish
     ;;
