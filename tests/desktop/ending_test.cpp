@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -44,18 +45,22 @@ void PrintTo(const Segment &s, std::ostream *out) {
     *out << s.id << ":" << std::oct << s.mode << std::dec;
 }
 
-// The System V shared memory segments that process pid made, from /proc/sysvipc/shm.
-std::vector<Segment> segments_made_by(pid_t pid) {
+// The System V shared memory segments that process pid made since the given time, from
+// /proc/sysvipc/shm. The time leaves out segments that an earlier process of the same id left.
+std::vector<Segment> segments_made_by(pid_t pid, std::time_t since) {
     std::vector<Segment> found;
     std::ifstream table("/proc/sysvipc/shm");
     std::string line;
     std::getline(table, line); // the column names
     while (std::getline(table, line)) {
         std::istringstream row(line);
-        long long key, size;
-        int id, creator;
+        long long key, size, changed;
+        int id, creator, last_user, attached, uid, gid, cuid, cgid;
         unsigned mode;
-        if (row >> key >> id >> std::oct >> mode >> std::dec >> size >> creator && creator == pid)
+        long long attach_time, detach_time;
+        if (row >> key >> id >> std::oct >> mode >> std::dec >> size >> creator >> last_user >>
+                attached >> uid >> gid >> cuid >> cgid >> attach_time >> detach_time >> changed &&
+            creator == pid && changed >= since)
             found.push_back({id, mode});
     }
     return found;
@@ -118,12 +123,13 @@ class FrameMemory : public testing::TestWithParam<GameCase<Ending>> {};
 
 TEST_P(FrameMemory, IsPrivateWhileTheGamePlaysAndGoesWithItHoweverItEnds) {
     const GameCase<Ending> c = GetParam();
+    const std::time_t since = std::time(nullptr);
     RunningGame running(c.game);
     ASSERT_TRUE(running.start()) << running.process.stderr_text();
     const pid_t pid = running.process.pid();
     // The window shows a moment before the game has made its segment private.
-    const auto private_and_marked = [pid] {
-        const std::vector<Segment> segments = segments_made_by(pid);
+    const auto private_and_marked = [pid, since] {
+        const std::vector<Segment> segments = segments_made_by(pid, since);
         return !segments.empty() && std::all_of(segments.begin(), segments.end(), [](auto s) {
             return (s.mode & kModeBits) == kPrivateMode && s.mode & kMarkedForRemoval;
         });
@@ -131,11 +137,11 @@ TEST_P(FrameMemory, IsPrivateWhileTheGamePlaysAndGoesWithItHoweverItEnds) {
     EXPECT_TRUE(eventually(private_and_marked, kSegmentSettles_s))
         << "the frame's segments, by id and mode, are open to others, outlive a game that is "
            "killed, or are not there:"
-        << testing::PrintToString(segments_made_by(pid));
+        << testing::PrintToString(segments_made_by(pid, since));
     end_game(running, c.what);
     ASSERT_TRUE(running.process.wait_exit(kExitDeadline_s).has_value()) << "still running";
-    EXPECT_TRUE(eventually([&] { return segments_made_by(pid).empty(); }, kSegmentSettles_s))
-        << segments_made_by(pid).size() << " segments left behind";
+    EXPECT_TRUE(eventually([&] { return segments_made_by(pid, since).empty(); }, kSegmentSettles_s))
+        << segments_made_by(pid, since).size() << " segments left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, FrameMemory, testing::ValuesIn(game_endings()),
