@@ -60,7 +60,8 @@ void note_tick() {
 }
 
 bool ticks_due(std::atomic<int> &due) {
-    if (continued.exchange(false)) {
+    // A plain read first: the loops ask many times a second, and a continue is rare.
+    if (continued.load(std::memory_order_relaxed) && continued.exchange(false)) {
         wait_for_stopped_ticks();
         due = 0;
     }

@@ -159,15 +159,18 @@ void end_on_signals() {
         handle_unless_ignored(crash.number, on_crash_signal, SA_RESETHAND | SA_NODEFER, none);
 }
 
+void note_if_ignored(int sig) {
+    struct sigaction current {};
+    if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+        sigaddset(&session.ignored_at_start, sig);
+}
+
 void note_ignored_signals() {
     sigemptyset(&session.ignored_at_start);
-    struct sigaction current {};
     for (int sig : kEndingSignals)
-        if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
-            sigaddset(&session.ignored_at_start, sig);
+        note_if_ignored(sig);
     for (const CrashSignal &crash : kCrashSignals)
-        if (sigaction(crash.number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
-            sigaddset(&session.ignored_at_start, crash.number);
+        note_if_ignored(crash.number);
 }
 
 // One line on stderr, then out at once: the display is gone or broken, so nothing may touch
