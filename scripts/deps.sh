@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+# SPDX-License-Identifier: MIT
+
 # Installs the Debian packages that building needs; with "package", also what making the Debian
 # package needs, with "test", also what testing needs, and with "piuparts", what making the
 # package and Debian's install test of it (scripts/piuparts.sh) need. Only what is missing is

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+# SPDX-License-Identifier: MIT
+
 # Checks the three games as they are installed and shipped: a game missing is a failure.
 #   packaging_test.sh install   BUILD WORK    install into a scratch prefix under umask 002:
 #                                             every file where it belongs with its mode, nothing

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+# SPDX-License-Identifier: MIT
+
 # Checks the release as a distribution takes it: the source release, and that every release
 # build of one source makes the same programs and the same package, whatever the builder's
 # umask, locale and time zone.
