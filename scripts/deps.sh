@@ -13,7 +13,7 @@ build_pkgs=(build-essential cmake pkg-config liballegro4-dev libx11-dev libpng-d
             librsvg2-bin)
 package_pkgs=(dpkg-dev file)
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb libxtst-dev valgrind desktop-file-utils appstream
-           lintian)
+           lintian reuse python3-debian)
 piuparts_pkgs=(piuparts)
 
 case "${1:-build}" in
