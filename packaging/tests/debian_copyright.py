@@ -29,11 +29,16 @@ def problems(copyright_path, licence_path, paths):
         copyright = Copyright(f, strict=True)
     if copyright.header.format != MACHINE_READABLE_FORMAT:
         yield f"its Format is {copyright.header.format!r}, not {MACHINE_READABLE_FORMAT}"
+    others = {}  # the paths under another licence, or none, by licence
     for path in paths:
         files = copyright.find_files_paragraph(path)
         licence = files.license.synopsis if files else None
         if licence != LICENCE_NAME:
-            yield f"{path} is under the licence {licence!r}, not {LICENCE_NAME}"
+            others.setdefault(licence, []).append(path)
+    for licence, under in others.items():
+        named = repr(licence) if licence else "none (no Files paragraph names them)"
+        yield f"under the licence {named}, not {LICENCE_NAME}, are {len(under)} files: " + \
+            ", ".join(sorted(under)[:3]) + (", ..." if len(under) > 3 else "")
     texts = [p.license.text for p in copyright.all_license_paragraphs()
              if p.license.synopsis == LICENCE_NAME]
     if len(texts) != 1:
