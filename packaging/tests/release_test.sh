@@ -144,7 +144,7 @@ tarball)
     # passes over files that the checkout ignores.
     rm -rf "$work/licences"
     mkdir -p "$work/licences"
-    tar -xzf "$tarball" -C "$work/licences"
+    tar -xzf "$tarball" -C "$work/licences" --warning=no-timestamp
     if ! command -v reuse >/dev/null; then
         fail "reuse is not installed (scripts/deps.sh test installs it)"
     elif ! GIT_CEILING_DIRECTORIES=$work/licences reuse --root "$work/licences/$name" lint \
