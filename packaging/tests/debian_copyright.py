@@ -13,7 +13,11 @@ Says what is wrong and ends with status 1 when anything is.
 import re
 import sys
 
-from debian.copyright import Copyright
+try:
+    from debian.copyright import Copyright
+except ImportError:
+    sys.exit("debian_copyright.py: python3-debian is not installed"
+             " (scripts/deps.sh test installs it)")
 
 MACHINE_READABLE_FORMAT = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
 LICENCE_NAME = "Expat"  # Debian's name for the MIT licence
