@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // What the three benchmark programs share: a private virtual display with the game's own graphics
 // mode on it, the timing of one game's logic tick and frame in each of its world states, the bare
 // clear-and-copy of a frame-sized bitmap that every frame pays anyway, and the summary that weighs

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // lander's tick and frame costs: the craft as an attempt starts it, at the top of the screen, and
 // the craft in mid-flight, in the middle of the screen and far from the walls and the floor.
 #include "dude.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // orbitshot's tick and frame costs: the field as the game sets it up (four planets, the target
 // and the idle gun), and the same field with 50 shots in flight.
 #include "game.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // wellfight's tick and frame costs: the arena as the game builds it at start, and the same arena
 // with every slot of the shot pool holding a live shot. The game's tick ends by drawing the frame
 // into buffer and its main loop then copies buffer to the screen; here the tick is the seven

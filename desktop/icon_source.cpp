@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // Turns a game's icon, rendered to PNG files of a few sizes, into C++ source for its window: an
 // XPM picture (the largest size) for the game library, and every size as 0xAARRGGBB pixels, each
 // led by its width and height, as desktops read them from a window's _NET_WM_ICON.

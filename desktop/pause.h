@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // A game stopped from its terminal (Ctrl+Z, or SIGSTOP) and continued (fg, or SIGCONT) goes on
 // from where it stopped. The library's timer counts the stopped time as ticks that came due,
 // and delivers them all at once when the process continues; those ticks are dropped, not run.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // How a game meets the desktop and the terminal: its window's title, class and icon, the
 // --help and --version options, a start without a display, the end of a game asked for by a
 // signal, a crash, a lost display, and the frame's shared memory.

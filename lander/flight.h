@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // One attempt at landing: its start, the logic tick, the frame and one pass of the main loop.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // The lander: start-up, the tick timer and the main loop.
 #include "dude.h"
 #include "flight.h"

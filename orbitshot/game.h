@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // The orbit shooter's game state, world set-up, logic tick and frame.
 #pragma once
 

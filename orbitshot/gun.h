@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // The player's turret in the middle of the field: it aims at the mouse pointer, charges while the
 // left button is held and fires a shot as fast as the charge when it is let go.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // The orbit shooter: start-up, the tick timer and the main loop.
 #include "game.h"
 #include "pause.h"

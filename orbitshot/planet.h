@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // A planet: a blue ball that never moves; it pulls shots and swallows those that enter it.
 #pragma once
 

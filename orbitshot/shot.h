@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // A shot: a glowing dot that flies under the planets' pull for about seven seconds.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // The target: a red-and-white bullseye that stands still until a shot enters it.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // The base of everything on the field: planets, targets, the gun and its shots.
 #pragma once
 

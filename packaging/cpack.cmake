@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+# SPDX-License-Identifier: MIT
+
 # The Debian package of the three games: `cpack -G DEB` in the build folder makes
 # arcade-trio_<version>_<arch>.deb, with the programs in /usr/games as Debian's policy asks.
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+# SPDX-License-Identifier: MIT
+
 # Run by cpack once it has made the Debian package (CPACK_POST_BUILD_SCRIPTS). CPack gives the
 # package's ar members (debian-binary, control.tar.*, data.tar.*) the modes of the files it made
 # them from, so the builder's umask would show in the package (rw-rw-r-- under umask 002). Here

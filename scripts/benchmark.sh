@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+# SPDX-License-Identifier: MIT
+
 # Builds the three games' benchmark programs and runs them one after another: each times its
 # game's logic tick and frame against clearing and copying a bare frame, on a private virtual
 # display, and ends with a summary. Each run is repeated, the repeats of all runs interleaved at

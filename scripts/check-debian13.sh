@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+# SPDX-License-Identifier: MIT
+
 # Runs ./play and ./check on a fresh Debian 13 (trixie), as a newcomer to the project would: makes
 # a minimal Debian 13 system from Debian's packages in /var/tmp/arcade-trio-debian13/root, copies
 # the project's tracked files into it and runs them there, in a chroot with its own /proc, /sys

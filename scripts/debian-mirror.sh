@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+# SPDX-License-Identifier: MIT
+
 # Prints the Debian mirror that this system's apt takes its packages from: its URI for the main
 # archive, or with "security" for the security updates. It asks apt for the sources it uses
 # (apt-get indextargets), one-line and deb822 files alike, and takes the first for this Debian

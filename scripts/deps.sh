@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+# SPDX-License-Identifier: MIT
+
 # Installs the Debian packages that building needs; with "package", also what making the Debian
 # package needs, with "test", also what testing needs, and with "piuparts", what making the
 # package and Debian's install test of it (scripts/piuparts.sh) need. Only what is missing is
@@ -10,7 +13,7 @@ build_pkgs=(build-essential cmake pkg-config liballegro4-dev libx11-dev libpng-d
             librsvg2-bin)
 package_pkgs=(dpkg-dev file)
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb libxtst-dev valgrind desktop-file-utils appstream
-           lintian)
+           lintian reuse python3-debian)
 piuparts_pkgs=(piuparts)
 
 case "${1:-build}" in

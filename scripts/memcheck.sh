@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+# SPDX-License-Identifier: MIT
+
 # Runs the memory check of the three games (tests/memcheck): each real program under valgrind's
 # memcheck in a window on a private virtual display, played for a few seconds with real X input
 # and quit with Escape; it fails on any error valgrind reports. It takes a few minutes a game.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+# SPDX-License-Identifier: MIT
+
 # Breaks a game on purpose, one small change at a time, and checks that its tests notice.
 #
 # Usage: scripts/mutants.sh GAME [NAME...]

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+# SPDX-License-Identifier: MIT
+
 # Debian's install test of the package: builds it with the release preset, as the README's
 # Install section does, then has piuparts install, remove and purge it in a fresh minimal system
 # of this machine's Debian release (Debian 12 on Debian 12), made from the mirror this system's

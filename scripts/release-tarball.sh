@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+# SPDX-License-Identifier: MIT
+
 # Makes the source release: arcade-trio-VERSION.tar.gz, the files git tracks under a top folder
 # arcade-trio-VERSION/ and nothing built, and its SHA-256 sum in arcade-trio-VERSION.tar.gz.sha256,
 # both in OUTDIR (build/dist by default). VERSION is the project's version in CMakeLists.txt.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+# SPDX-License-Identifier: MIT
+
 # Makes docs/screenshots/GAME.png for the README again: builds the games and the program that
 # runs each real program on a private virtual display, plays it to its picture with real X input
 # and writes the picture (tests/screenshots).

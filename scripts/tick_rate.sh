@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+# SPDX-License-Identifier: MIT
+
 # Measures how faithfully each game keeps its fixed logic rate: builds the three games and the
 # measuring tool (tests/rate/: one file per game and a shared part), runs each real program in a
 # window on a private virtual display (Xvfb), watches its pixels for moments that fall on known

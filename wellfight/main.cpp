@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // wellfight: a gravity-well dogfight. Start-up, the tick timer and the main loop.
 #include "session.h"
 #include "tick.h"

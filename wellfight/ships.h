@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // Ship flight: the player's arrow keys, and the ship pass in which every ship in play moves,
 // meets the arena's edges, is pulled by the wells and, for an enemy, homes in on the player.
 #pragma once

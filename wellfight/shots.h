@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // Shots: the fixed pool, the player's fire, the enemies' shared fire rhythm and the bullet pass.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // The camera that keeps the player's ship in the middle of the window, and the drawing of one
 // frame of the world into a bitmap.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // The dogfight's whole state: the ships, the shot pool and the gravity wells, held in fixed
 // global arrays that exist for the whole run, and the building of the starting world.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // A player answering an outcome screen through the real keyboard buffer, from a thread of its own.
 // A key left over from the flight is in the buffer when the screen comes up; the moment the
 // screen takes it away is the start of its 400 ms wait. Then one key early in the wait, one near

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // The lander in a real window on a private display, played through real X input.
 // Google Test first: Xlib defines macros (None, Bool) that its headers would trip over.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 #include "allegro_env.h"
 
 // The lander's own mode: 16-bit colour in a 640x480 window.

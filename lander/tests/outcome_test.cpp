@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 #include "outcome.h"
 #include "print.h"
 #include "text_reference.h"

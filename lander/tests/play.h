@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // Ways of playing the lander's real program in its window, shared by its end-to-end tests, the
 // memory check and the screenshot.
 #pragma once

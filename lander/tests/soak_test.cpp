@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // A long evening of attempts by random hands: the arrow keys change at random every tick, the ticks
 // run in batches of one to three with a frame after every batch, as the main loop runs them, and
 // every outcome is answered as the player's key answers it (its message written over the last

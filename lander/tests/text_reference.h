@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // How a line of text in the built-in 8x8 font should look, drawn one glyph at a time so that the
 // check does not lean on the game's own text calls.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // A small hand-built field for the tick-level tests: the objects a test places, a scripted random
 // source, a known tick length and the off-screen frame.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // A long game of random hands: the pointer, the buttons and the keys change at random every tick,
 // the ticks run in batches of one to three and a frame is drawn after every batch, as the main loop
 // runs them (the batch's ticks run one by one, so that each can be looked at). The countdown is

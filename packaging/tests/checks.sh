@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+# SPDX-License-Identifier: MIT
+
 # What the packaging test scripts share: the three games every build and package must hold, and
 # the failure count that a script's checks add to and its finish reports. Sourced, not run.
 games=(orbitshot wellfight lander)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // The games as the Debian package ships them: each program, unpacked from the package and started
 // by its desktop entry's command, opens its window on a private X display, carries the window
 // class its desktop entry names, and leaves with Escape.

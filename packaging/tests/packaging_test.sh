@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+# SPDX-License-Identifier: MIT
+
 # Checks the three games as they are installed and shipped: a game missing is a failure.
 #   packaging_test.sh install   BUILD WORK    install into a scratch prefix under umask 002:
 #                                             every file where it belongs with its mode, nothing
 #                                             else, and the validators pass
 #   packaging_test.sh deb-build BUILD WORK    make the Debian package into WORK under umask 002,
 #                                             and unpack it
-#   packaging_test.sh deb-contents BUILD WORK the package's name, control fields, files and modes
+#   packaging_test.sh deb-contents BUILD WORK the package's name, control fields, files and modes,
+#                                             and its copyright file
 #   packaging_test.sh deb-lintian BUILD WORK  lintian reports no errors or warnings on the package
 #   packaging_test.sh deb-hardening BUILD WORK each packaged program has the hardening that
 #                                             Debian's hardening-check looks for
 # The program directories come from PROGRAM_DIR (cmake --install) and DEB_PROGRAM_DIR (the package,
-# under /usr); VERSION is the project's version and MAINTAINER the package's maintainer.
+# under /usr); VERSION is the project's version, MAINTAINER the package's maintainer and SOURCE the
+# sources' top folder.
 set -euo pipefail
 
 action=$1 build=$2 work=$3
@@ -102,12 +107,17 @@ check_game_files() {
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
         fail "$g: the metainfo does not launch $id.desktop"
     grep -q "<binary>$g</binary>" "$metainfo" || fail "$g: the metainfo does not provide $g"
+    grep -Eq '<project_license>\s*MIT\s*</project_license>' "$metainfo" ||
+        fail "$g: the metainfo does not name the licence MIT"
     grep -m 1 '<release ' "$metainfo" | grep -q "version=\"$VERSION\"" ||
         fail "$g: the metainfo's newest release is not $VERSION"
 
     gzip -t "$man" || fail "$g: the man page is not a sound gzip file"
-    zcat "$man" | head -n 1 | grep -q "^\.TH ${g^^} 6 " || fail "$g: the man page is not ${g^^}(6)"
-    zcat "$man" | head -n 1 | grep -qF "\"arcade-trio $VERSION\"" ||
+    # The page's first line after its comments (.\") names it.
+    local title
+    title=$(zcat "$man" | grep -m 1 -v '^\.\\"') || true
+    grep -q "^\.TH ${g^^} 6 " <<<"$title" || fail "$g: the man page is not ${g^^}(6)"
+    grep -qF "\"arcade-trio $VERSION\"" <<<"$title" ||
         fail "$g: the man page does not name version $VERSION"
     local warnings
     if ! warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$man" 2>&1 >/dev/null); then
@@ -210,6 +220,11 @@ deb-contents)
     check_modes "the control files" "" < <(awk '{ print $1, $6 }' <<<"$control")
     members=$(ar tv "$deb") || fail "ar cannot list the package's members"
     check_modes "the package's members" "" < <(awk '{ print "-" $1, $NF }' <<<"$members")
+    # Debian's machine-readable format, every file of the package under the licence Expat.
+    /usr/bin/python3 "$(dirname "$0")/debian_copyright.py" \
+        "$root/usr/share/doc/arcade-trio/copyright" "$SOURCE/LICENSES/MIT.txt" \
+        < <(cd "$root" && find . -type f | sed 's|^\./||') ||
+        fail "the copyright file is not in Debian's machine-readable format, all Expat"
     zcat "$root/usr/share/doc/arcade-trio/changelog.gz" | head -n 1 |
         grep -q "^arcade-trio ($VERSION) " || fail "the changelog does not start with this version"
     finish

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+# SPDX-License-Identifier: MIT
+
 # Checks the release as a distribution takes it: the source release, and that every release
 # build of one source makes the same programs and the same package, whatever the builder's
 # umask, locale and time zone.
@@ -6,7 +9,9 @@
 #                                               releases tell the same releases, this one first,
 #                                               and only the changelog writes their dates
 #   release_test.sh tarball SOURCE WORK         scripts/release-tarball.sh makes the tarball and
-#                                               its sum, of the tracked files and nothing else
+#                                               its sum, of the tracked files and nothing else;
+#                                               it holds the licence, and reuse lint finds every
+#                                               file's licence declared in it
 #   release_test.sh build-checkout SOURCE WORK  the release preset and the package, from the
 #                                               checkout, in a build folder of its own, under
 #                                               umask 022, the C locale and UTC; no CPack
@@ -128,6 +133,25 @@ tarball)
     # The news at the top names this release first.
     [ "$(tar -xzf "$tarball" -O "$name/NEWS" | head -n 1)" = "$VERSION" ] ||
         fail "the tarball's NEWS does not start with version $VERSION"
+    # The licence, and the REUSE data that declare each file's copyright and licence.
+    for f in LICENSE LICENSES/MIT.txt .reuse/dep5; do
+        grep -qxF "$name/$f" <<<"$actual" || fail "the tarball has no $f"
+    done
+    grep -q '^MIT License$' <(tar -xzf "$tarball" -O "$name/LICENSE" 2>/dev/null) ||
+        fail "the tarball's LICENSE is not the MIT licence"
+    # reuse lints the unpacked tarball as the one project it is: the git checkout around WORK
+    # is kept out of sight, so that reuse neither takes its top folder for the project's nor
+    # passes over files that the checkout ignores.
+    rm -rf "$work/licences"
+    mkdir -p "$work/licences"
+    tar -xzf "$tarball" -C "$work/licences" --warning=no-timestamp
+    if ! command -v reuse >/dev/null; then
+        fail "reuse is not installed (scripts/deps.sh test installs it)"
+    elif ! GIT_CEILING_DIRECTORIES=$work/licences reuse --root "$work/licences/$name" lint \
+        >"$work/reuse.log" 2>&1; then
+        cat "$work/reuse.log" >&2
+        fail "reuse lint finds files in the tarball whose copyright or licence is not declared"
+    fi
     finish
     ;;
 build-checkout)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // Each real game program as a desktop session and a terminal meet it: the options it answers
 // without a window, how it ends on a termination signal (sent to the process, to each of its
 // threads, or two at once) or when its display or window goes away, what its window tells a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // However a game ends, it leaves the machine as it was and tells the truth about its end: its
 // frame's shared memory goes with it (and is the player's alone while it runs), a crash ends it
 // by its own signal, a signal it was started with ignored stays ignored, and a game stopped from

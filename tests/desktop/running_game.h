@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // The three real programs as the desktop tests start them: each game in a real window on a
 // display of its own, and the ways its end is checked.
 #pragma once

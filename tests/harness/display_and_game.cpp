@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // A stand-in for a game's test program, for the harness's own tests: starts a virtual display
 // and the lander on it, writes "up" on stdout once the lander's window shows, and then waits to
 // be killed.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // The harness's one way of starting programs: a program that cannot be started is named in the
 // error, with the reason; the launcher runs a program only for the test program that started it;
 // and a test program that is killed leaves neither its virtual display nor its game running.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // Each game's real program under valgrind's memcheck, in a real window on a private virtual
 // display: started and played as its end-to-end tests play it, for a few seconds, then quit with
 // Escape. A game fails when valgrind reports any error (invalid read or write, use of an

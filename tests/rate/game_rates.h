@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // Each game's measurement: its real program in a window on a private virtual display, watched
 // for moments that fall on known logic ticks, and the fit of tick number against time.
 #pragma once

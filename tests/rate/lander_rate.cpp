@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // lander's tick rate, read off a free fall. With no key held, the craft falls from its start
 // under the game's own tick, so the top row of its circle (int(y) - radius) names the tick whose
 // frame is shown. Several attempts are watched, each ended by the "too fast" message and a key;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // What the game library itself tells the tick-rate tool: the refresh rate it reports for a
 // window on a virtual display like the games', and how its built-in font draws orbitshot's
 // "Time: N" line. Kept apart from Xlib, whose macros clash with the library's header.

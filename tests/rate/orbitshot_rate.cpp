@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // orbitshot's tick rate, read off its "Time: N" line at (6, 6). The countdown starts at the
 // game's start time and loses dt = 1/rate per tick (worked out in double, stored as float); the
 // tick at which the shown whole second drops to each N follows from that arithmetic, simulated

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // What the three games' measurements share: looking at part of a program's window at a known
 // moment, fitting tick numbers against time, and the result that the report prints.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // Measures how faithfully each game's real program keeps its fixed logic rate. Each program runs
 // in a real window on a private virtual display (Xvfb); the tool watches small parts of the
 // window for moments that fall on known logic ticks, fits tick number against time and prints

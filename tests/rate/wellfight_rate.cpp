@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // wellfight's tick rate, read off its pointer ring. Each tick draws the frame with the red ring
 // at the pointer's place as that tick found it. The pointer is moved to a new spot as soon as the
 // ring shows at the last one, so the ring's first showing at each spot is the frame of a fresh

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // Makes the README's pictures of the three games: runs each real program in a window on a private
 // virtual display (Xvfb), plays it to its moment with real X input, grabs the window and writes
 // the picture as OUT_DIR/GAME.png, then quits the game with Escape.

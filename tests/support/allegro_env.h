@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // Test start-up for the tick-level tests: a private virtual display and a real Allegro graphics
 // mode on it. No keyboard, mouse or timer driver is installed, so a test owns key[], mouse_x,
 // mouse_y and mouse_b outright and sets them as a player's hands would.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // The launcher every program started by the tests goes through: it asks the kernel to kill it
 // when its parent, the test program, ends, and then becomes the program. A killed test program
 // thus takes its virtual display and its games with it, even when it has no chance to clean up.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // End-to-end driving of a real game program: start it on a display, find its window, give it the
 // keyboard, send real X input through XTest, read the window's pixels and wait for its exit.
 #pragma once

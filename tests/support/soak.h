@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // What the games' random-input soaks share: the player's dice and the run's seed.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // The one way the tests start a program: posix_spawn, with the program's standard streams set as
 // asked. Every program so started is tied to the test program: it is killed the moment the test
 // program ends, however that ends (a kill, a time limit, a crash, Ctrl+C), so that no virtual

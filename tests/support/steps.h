@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // Steps that the play of any game is made of: waiting for a picture in its window, and leaving
 // with Escape. Every wait is stretched by the slowness the game was started with.
 #pragma once

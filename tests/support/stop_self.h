@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // Stops this test program, as Ctrl+Z in its terminal would, and has it continued after a while,
 // as fg would: for the tick-level tests of a game stopped and continued.
 #pragma once

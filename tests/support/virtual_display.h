@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // A private virtual X display (Xvfb) for the life of the object, so that tests never touch the
 // developer's desktop and never share a window or the keyboard focus with another test. Like
 // every program the tests start, it never outlives the test program (see spawn_program.h).

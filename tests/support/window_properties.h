@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // What a desktop reads off a game's top-level window: its title, its class and its icon.
 #pragma once
 

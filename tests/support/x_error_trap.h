@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // X errors on the harness's own connections, recorded instead of ending the test program: Xlib's
 // default handler exits, so a game window that goes away under a grab would end every test.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // The real program in a real window on a private X display, driven by real X input.
 // gtest before the X11 headers, whose macros (None, Bool) clash with it.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // A clean, empty arena for every tick-level test: no ships, no wells, no shots, a fresh
 // off-screen bitmap and no input held. Tests place just the objects they need.
 #pragma once

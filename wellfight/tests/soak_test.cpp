@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
 // A long fight of random hands: the arrow keys, Space, the pointer and the buttons change at random
 // every tick. Every tick draws its frame into the buffer; the ticks run in batches of one to three,
 // the last of each run by the main loop's pass, which copies its frame to the screen, and now and
