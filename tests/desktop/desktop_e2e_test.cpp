@@ -24,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <poll.h>
 #include <sstream>
@@ -213,15 +214,10 @@ std::vector<CommandLineCase> command_lines() {
 // The rows share one display, on which no game may make a window.
 class CommandLines : public testing::TestWithParam<CommandLineCase> {
   protected:
-    static void SetUpTestSuite() { display_ = new VirtualDisplay; }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
-    static VirtualDisplay *display_;
+    static void SetUpTestSuite() { display_ = std::make_unique<VirtualDisplay>(); }
+    static void TearDownTestSuite() { display_.reset(); }
+    static inline std::unique_ptr<VirtualDisplay> display_;
 };
-
-VirtualDisplay *CommandLines::display_ = nullptr;
 
 TEST_P(CommandLines, AreReadAsGnuProgramsReadThem) {
     const auto &[game, line] = GetParam();
