@@ -240,6 +240,31 @@ TEST_P(CommandLines, AreReadAsGnuProgramsReadThem) {
 INSTANTIATE_TEST_SUITE_P(Games, CommandLines, testing::ValuesIn(command_lines()),
                          game_case_name<CommandLine>);
 
+// ---- The window's owner, read as a desktop reads it ----------------------------------------
+
+class WindowOwner : public testing::TestWithParam<Game> {};
+
+// A desktop reads a window's owner when the window is mapped, to end a game that no longer
+// answers and to show it in a system monitor: the game's process id and host are on it by then.
+TEST_P(WindowOwner, IsNamedBeforeTheWindowIsFirstMapped) {
+    const Game game = GetParam();
+    VirtualDisplay display;
+    testsupport::FirstMapReader desktop(display.name());
+    GameProcess process(game.program, display.name());
+    const std::optional<testsupport::MappedWindow> mapped = desktop.wait(kFrameDeadline_s);
+    ASSERT_TRUE(mapped.has_value()) << "no window asked to be mapped; " << process.stderr_text();
+    EXPECT_EQ(mapped->properties.pid,
+              std::vector<unsigned long>{static_cast<unsigned long>(process.pid())});
+    char host[HOST_NAME_MAX + 1] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0) << std::strerror(errno);
+    EXPECT_EQ(mapped->properties.client_machine, host);
+    // The window mapped is the game's own, which goes on to play in it.
+    ASSERT_TRUE(wait_until_playing(process, game)) << process.stderr_text();
+    EXPECT_EQ(process.window(), mapped->window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, WindowOwner, testing::ValuesIn(kGames), game_name);
+
 // ---- Signals --------------------------------------------------------------------------------
 
 std::vector<SignalCase> signal_cases() {
@@ -582,25 +607,6 @@ TEST_P(Window, NormalGameWritesNothingOnStderr) {
     EXPECT_TRUE(result->exited);
     EXPECT_EQ(result->status, 0);
     EXPECT_EQ(running.process.stderr_text(), "");
-}
-
-// A desktop reads a window's owner when the window is mapped, to end a game that no longer
-// answers and to show it in a system monitor: the game's process id and host are on it by then.
-TEST_P(Window, NamesItsProcessAndHostWhenFirstMapped) {
-    const Game game = GetParam();
-    VirtualDisplay display;
-    testsupport::FirstMapReader desktop(display.name());
-    GameProcess process(game.program, display.name());
-    const std::optional<testsupport::MappedWindow> mapped = desktop.wait(kFrameDeadline_s);
-    ASSERT_TRUE(mapped.has_value()) << "no window asked to be mapped; " << process.stderr_text();
-    EXPECT_EQ(mapped->properties.pid,
-              std::vector<unsigned long>{static_cast<unsigned long>(process.pid())});
-    char host[HOST_NAME_MAX + 1] = {};
-    ASSERT_EQ(gethostname(host, sizeof host - 1), 0) << std::strerror(errno);
-    EXPECT_EQ(mapped->properties.client_machine, host);
-    // The window mapped is the game's own, which goes on to play in it.
-    ASSERT_TRUE(wait_until_playing(process, game)) << process.stderr_text();
-    EXPECT_EQ(process.window(), mapped->window);
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, Window, testing::ValuesIn(kGames), game_name);
