@@ -14,11 +14,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <getopt.h>
+#include <limits.h>
 #include <pthread.h>
 #include <sys/shm.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 // The library's window icon, in XPM form; its manual names it, its headers do not.
 extern "C" void *allegro_icon;
@@ -38,9 +41,24 @@ const CrashSignal kCrashSignals[] = {{SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"},
 // The frame's shared memory: read and write for its owner alone.
 const unsigned short kPrivateMode = 0600;
 const int kLineMax_chars = 256;
-const char kOptionsHelp[] = "Options:\n"
-                            "  --help     show this help and exit\n"
-                            "  --version  show the version and exit\n";
+// The exit status of a command line with an unknown option or an argument that is no option,
+// as GNU programs give it: nothing was started.
+const int kUsageStatus = 2;
+const char kOptionsHelp[] =
+    "Options:\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "An option may be shortened, as in --he. Any other argument is an error: the game names\n"
+    "it on standard error, opens no window and exits with status 2.\n"
+    "\n"
+    "Exit status: 0 when the game is quit or an option is answered, 1 when the game cannot\n"
+    "start or loses its display, 2 for a wrong argument.\n";
+// What getopt_long gives for the two options the game answers.
+const int kHelpOption = 'h';
+const int kVersionOption = 'v';
+const option kOptions[] = {{"help", no_argument, nullptr, kHelpOption},
+                           {"version", no_argument, nullptr, kVersionOption},
+                           {nullptr, 0, nullptr, 0}};
 
 // The game's meeting with the desktop.
 //
@@ -74,7 +92,26 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the X error handlers read
 
 Session session;
 
-// The library makes its window unmapped; the icon goes on before a desktop can see it.
+// Tells the desktop which process on which machine owns the window, so that it can end a game
+// that no longer answers and show the window in its system monitor.
+void name_owner(Display *display, Window window) {
+    const long pid = getpid();
+    const Atom net_wm_pid = XInternAtom(display, "_NET_WM_PID", False);
+    XChangeProperty(display, window, net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&pid), 1);
+    char host[HOST_NAME_MAX + 1] = {};
+    if (gethostname(host, sizeof host - 1) != 0)
+        return;
+    char *names[] = {host};
+    XTextProperty machine;
+    if (XStringListToTextProperty(names, 1, &machine)) {
+        XSetWMClientMachine(display, window, &machine);
+        XFree(machine.value);
+    }
+}
+
+// The library makes its window unmapped; the icon and the owner go on before a desktop can see
+// it, since a desktop reads them when the window is mapped.
 int create_window_with_icon() {
     const int result = session.library_window_creator();
     if (result == 0 && session.icon) {
@@ -84,6 +121,8 @@ int create_window_with_icon() {
                         reinterpret_cast<const unsigned char *>(session.icon->argb),
                         static_cast<int>(session.icon->argb_length));
     }
+    if (result == 0)
+        name_owner(_xwin.display, _xwin.wm_window);
     return result;
 }
 
@@ -240,6 +279,21 @@ void mark_leaving() {
     session.leaving = true;
 }
 
+// Prints the help or the version on stdout and gives the program's exit status.
+int answer(const desktop::Game &game, int asked) {
+    if (asked == kHelpOption)
+        std::printf("Usage: %s [--help | --version]\n%s\n%s", game.program, game.help,
+                    kOptionsHelp);
+    else
+        std::printf("%s (%s) %s\n", game.program, ARCADE_TRIO_PROJECT, ARCADE_TRIO_VERSION);
+    // Output that cannot be written (a closed or full stdout) is a failure, not a success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%s: cannot write to standard output\n", game.program);
+        return 1;
+    }
+    return 0;
+}
+
 bool can_open(const char *display) {
     Display *connection = XOpenDisplay(display);
     if (!connection)
@@ -274,24 +328,28 @@ std::size_t compose_line(char *line, std::size_t size, const char *program, cons
 }
 
 int answer_options(const Game &game, int argc, char **argv) {
-    const char *asked = nullptr;
-    for (int i = 1; i < argc && !asked; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "--version") == 0)
-            asked = argv[i];
+    // getopt_long reorders the arguments it reads, and names the program in its messages after
+    // the first one: a copy leaves main's arguments alone and has the game's name, not the path
+    // it was started by. It reads the options before any other argument, so the first option
+    // found decides, and only a command line without one can leave an operand over.
+    std::vector<char *> arguments(argv, argv + argc);
+    arguments[0] = const_cast<char *>(game.program);
+    arguments.push_back(nullptr);
+    const int found = getopt_long(argc, arguments.data(), "", kOptions, nullptr);
+    switch (found) {
+    case kHelpOption:
+    case kVersionOption:
+        return answer(game, found);
+    case -1:
+        if (optind == argc)
+            return kNoOption;
+        std::fprintf(stderr, "%s: extra operand '%s'\n", game.program, arguments[optind]);
+        break;
+    default:
+        break; // getopt_long has named the option on stderr
     }
-    if (!asked)
-        return kNoOption;
-    if (std::strcmp(asked, "--help") == 0)
-        std::printf("Usage: %s [--help | --version]\n%s\n%s", game.program, game.help,
-                    kOptionsHelp);
-    else
-        std::printf("%s (%s) %s\n", game.program, ARCADE_TRIO_PROJECT, ARCADE_TRIO_VERSION);
-    // Output that cannot be written (a closed or full stdout) is a failure, not a success.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "%s: cannot write to standard output\n", game.program);
-        return 1;
-    }
-    return 0;
+    std::fprintf(stderr, "Try '%s --help' for more information.\n", game.program);
+    return kUsageStatus;
 }
 
 void prepare_window(const Game &game) {

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Arcade Trio developers
 // SPDX-License-Identifier: MIT
 
-// How a game meets the desktop and the terminal: its window's title, class and icon, the
-// --help and --version options, a start without a display, the end of a game asked for by a
-// signal, a crash, a lost display, and the frame's shared memory.
+// How a game meets the desktop and the terminal: its window's title, class, icon and owner, its
+// command line, a start without a display, the end of a game asked for by a signal, a crash, a
+// lost display, and the frame's shared memory.
 #pragma once
 
 #include <cstddef>
@@ -27,14 +27,17 @@ struct Game {
 
 const int kNoOption = -1;
 
-// Answers --help or --version on stdout and gives the program's exit status, or kNoOption
-// when neither was asked. Any other argument is left alone: the game starts as always.
+// Reads the command line as GNU programs do (getopt_long: options anywhere, each may be
+// shortened). Answers --help or --version on stdout and gives the program's exit status, or
+// kNoOption when there is no argument (a lone "--" aside): the game starts. An unknown option,
+// or an argument that is no option, is named on stderr with a pointer to --help; the status is
+// then 2, and nothing of the game is started.
 int answer_options(const Game &game, int argc, char **argv);
 
-// Gives the window its name, class and icon, and notes which signals the game was started
-// with ignored (nohup ignores SIGHUP; a shell starts `game &` with SIGINT and SIGQUIT
-// ignored): those stay ignored. Call it before allegro_init, which makes the window and puts
-// the library's own signal handlers in.
+// Gives the window its name, class, icon and owner (_NET_WM_PID, WM_CLIENT_MACHINE), and notes
+// which signals the game was started with ignored (nohup ignores SIGHUP; a shell starts `game &`
+// with SIGINT and SIGQUIT ignored): those stay ignored. Call it before allegro_init, which makes
+// the window and puts the library's own signal handlers in.
 void prepare_window(const Game &game);
 
 // Call it when allegro_init fails. Says why in one line on stderr that starts with the

@@ -2,10 +2,11 @@
 // SPDX-License-Identifier: MIT
 
 // Each real game program as a desktop session and a terminal meet it: the options it answers
-// without a window, how it ends on a termination signal (sent to the process, to each of its
-// threads, or two at once) or when its display or window goes away, what its window tells a
-// desktop about it, and a quiet stderr in a normal game. Also the harness itself where these
-// tests lean on it: a window that goes under it, a start that fails, the program's environment.
+// without a window and the command lines it refuses, how it ends on a termination signal (sent to
+// the process, to each of its threads, or two at once) or when its display or window goes away,
+// what its window tells a desktop about it (its owner from its first map on), and a quiet stderr in
+// a normal game. Also the harness itself where these tests lean on it: a window that goes under it,
+// a start that fails, the program's environment.
 #include "game_process.h"
 #include "running_game.h"
 #include "session.h"
@@ -17,6 +18,8 @@
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -24,7 +27,9 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
+#include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -45,17 +50,48 @@ namespace {
 const int kTriesPerSignal = 3; // the ways out used to be races: each is tried again
 const int kIconSize_px = 48;   // the largest window icon, listed first
 
-// ---- Options, answered without a display --------------------------------------------------
+// ---- Options, answered without a display, and the command line as GNU programs read it -----
 
 struct Output {
     int status = -1;
     std::string out, err;
 };
 
-// Runs the program without DISPLAY, or with DISPLAY naming a display that cannot be opened;
-// stdout is closed first when asked.
-Output run_without_display(const Game &game, const std::vector<std::string> &args,
-                           bool close_stdout = false, const char *display = nullptr) {
+// Reads each descriptor into its text until its writer closes it; false when the deadline comes
+// first.
+bool read_until_closed(std::vector<std::pair<int, std::string *>> sources, double deadline_s) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + duration<double>(deadline_s);
+    std::vector<pollfd> fds;
+    for (const auto &source : sources)
+        fds.push_back({source.first, POLLIN, 0});
+    for (std::size_t open = fds.size(); open > 0;) {
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        if (left <= 0)
+            return false;
+        if (poll(fds.data(), fds.size(), static_cast<int>(left)) <= 0)
+            continue;
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            char buf[4096];
+            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                sources[i].second->append(buf, static_cast<size_t>(n));
+            } else {
+                fds[i].fd = -1; // poll passes over it from now on
+                --open;
+            }
+        }
+    }
+    return true;
+}
+
+// Runs the program to its end, killing it when it runs on past the exit deadline (a game that
+// started instead of answering): without DISPLAY, with DISPLAY set but empty, or on the display
+// named. stdout is closed first when asked.
+Output run_to_end(const Game &game, const std::vector<std::string> &args, bool close_stdout = false,
+                  const char *display = nullptr) {
     testsupport::Pipe out, err;
     testsupport::Command command;
     command.argv = {game.program};
@@ -64,6 +100,13 @@ Output run_without_display(const Game &game, const std::vector<std::string> &arg
     command.env = testsupport::environment_with_display("");
     if (display)
         command.env->push_back(std::string("DISPLAY=") + display);
+    // With POSIXLY_CORRECT set, getopt_long stops at the first argument that is no option: the
+    // games are checked as they read a command line by default.
+    command.env->erase(std::remove_if(command.env->begin(), command.env->end(),
+                                      [](const std::string &variable) {
+                                          return variable.rfind("POSIXLY_CORRECT=", 0) == 0;
+                                      }),
+                       command.env->end());
     command.out = close_stdout ? testsupport::Stream::closed()
                                : testsupport::Stream::descriptor(out.write_end());
     command.err = testsupport::Stream::descriptor(err.write_end());
@@ -71,12 +114,9 @@ Output run_without_display(const Game &game, const std::vector<std::string> &arg
     out.close_write_end();
     err.close_write_end();
     Output run;
-    for (auto [fd, text] :
-         {std::pair{out.read_end(), &run.out}, std::pair{err.read_end(), &run.err}}) {
-        char buf[4096];
-        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
-            text->append(buf, static_cast<size_t>(n));
-    }
+    if (!read_until_closed({{out.read_end(), &run.out}, {err.read_end(), &run.err}},
+                           kExitDeadline_s))
+        kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -87,7 +127,7 @@ class Options : public testing::TestWithParam<Game> {};
 
 TEST_P(Options, HelpTellsTheControlsAndTheOptions) {
     const Game game = GetParam();
-    const Output run = run_without_display(game, {"--help"});
+    const Output run = run_to_end(game, {"--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.rfind("Usage: " + std::string(game.name) + " ", 0), 0u) << run.out;
@@ -97,7 +137,7 @@ TEST_P(Options, HelpTellsTheControlsAndTheOptions) {
 
 TEST_P(Options, VersionIsTheProjects) {
     const Game game = GetParam();
-    const Output run = run_without_display(game, {"--version"});
+    const Output run = run_to_end(game, {"--version"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, std::string(game.name) + " (arcade-trio) " + PROJECT_VERSION + "\n");
@@ -106,23 +146,19 @@ TEST_P(Options, VersionIsTheProjects) {
 TEST_P(Options, AnswerThatCannotBeWrittenIsAFailure) {
     const Game game = GetParam();
     for (const char *option : {"--help", "--version"}) {
-        const Output run = run_without_display(game, {option}, true);
+        const Output run = run_to_end(game, {option}, true);
         EXPECT_EQ(run.status, 1) << option;
         EXPECT_EQ(run.err.rfind(std::string(game.name) + ": ", 0), 0u) << option << ": " << run.err;
     }
 }
 
-// Any other argument is no option: the game goes on to start, and here finds no display.
-TEST_P(Options, OtherArgumentsStartTheGame) {
-    const Game game = GetParam();
-    for (const std::vector<std::string> &args :
-         {std::vector<std::string>{"-h"}, {"--helpme"}, {"help"}, {"--", "x"}}) {
-        const Output run = run_without_display(game, args);
-        EXPECT_EQ(run.status, 1) << args[0];
-        EXPECT_EQ(run.out, "") << args[0];
-        EXPECT_NE(run.err.find("DISPLAY is not set"), std::string::npos)
-            << args[0] << ": " << run.err;
-    }
+// A lone "--" ends the options and leaves no argument: the game goes on to start, and here finds
+// no display.
+TEST_P(Options, DoubleDashAloneStartsTheGame) {
+    const Output run = run_to_end(GetParam(), {"--"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("DISPLAY is not set"), std::string::npos) << run.err;
 }
 
 // Without a display to open, every game says in the same one line that DISPLAY is not set, or
@@ -138,7 +174,7 @@ TEST_P(Options, MissingDisplayIsSaidAndNamed) {
     for (const Case &c : {Case{nullptr, name + ": cannot open an X display: DISPLAY is not set\n"},
                           Case{"", name + ": cannot open an X display: DISPLAY is not set\n"},
                           Case{":65000", name + ": cannot open the X display \":65000\"\n"}}) {
-        const Output run = run_without_display(game, {}, false, c.display);
+        const Output run = run_to_end(game, {}, false, c.display);
         const char *shown = c.display ? c.display : "(unset)";
         EXPECT_EQ(run.status, 1) << shown;
         EXPECT_EQ(run.out, "") << shown;
@@ -147,6 +183,90 @@ TEST_P(Options, MissingDisplayIsSaidAndNamed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, Options, testing::ValuesIn(kGames), game_name);
+
+// A command line and what it gives: the answer to an option on stdout with status 0, or two
+// lines on stderr, status 2 and no window: one that names what is wrong, in glibc's words for
+// options, and one that points to --help.
+struct CommandLine {
+    const char *name;
+    std::vector<std::string> args;
+    const char *answered;  // the option whose answer stdout holds; nullptr: the line is wrong
+    const char *complaint; // what the first line on stderr says after "GAME: "
+};
+using CommandLineCase = GameCase<CommandLine>;
+
+std::vector<CommandLineCase> command_lines() {
+    return every_game_with<CommandLine>({
+        {"unknown_option", {"--foo"}, nullptr, "unrecognized option '--foo'"},
+        {"unknown_short_option", {"-x"}, nullptr, "invalid option -- 'x'"},
+        {"no_short_help", {"-h"}, nullptr, "invalid option -- 'h'"},
+        {"longer_than_help", {"--helpme"}, nullptr, "unrecognized option '--helpme'"},
+        {"help_with_a_value", {"--help=now"}, nullptr, "option '--help' doesn't allow an argument"},
+        {"operand", {"foo"}, nullptr, "extra operand 'foo'"},
+        {"two_operands", {"foo", "bar"}, nullptr, "extra operand 'foo'"},
+        {"lone_dash", {"-"}, nullptr, "extra operand '-'"},
+        {"option_after_double_dash", {"--", "--help"}, nullptr, "extra operand '--help'"},
+        {"unknown_option_after_operand", {"foo", "--bar"}, nullptr, "unrecognized option '--bar'"},
+        {"help_after_operand", {"x", "--help"}, "--help", nullptr},
+        {"version_after_operand", {"x", "--version"}, "--version", nullptr},
+        {"help_shortened", {"--he"}, "--help", nullptr},
+        {"version_shortened", {"--v"}, "--version", nullptr},
+    });
+}
+
+// The rows share one display, on which no game may make a window.
+class CommandLines : public testing::TestWithParam<CommandLineCase> {
+  protected:
+    static void SetUpTestSuite() { display_ = std::make_unique<VirtualDisplay>(); }
+    static void TearDownTestSuite() { display_.reset(); }
+    static inline std::unique_ptr<VirtualDisplay> display_;
+};
+
+TEST_P(CommandLines, AreReadAsGnuProgramsReadThem) {
+    const auto &[game, line] = GetParam();
+    const std::string name = game.name;
+    testsupport::TopLevelWindowCounter windows(display_->name());
+    const Output run = run_to_end(game, line.args, false, display_->name().c_str());
+    if (line.answered) {
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, run_to_end(game, {line.answered}).out);
+    } else {
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, name + ": " + line.complaint + "\nTry '" + name +
+                               " --help' for more information.\n");
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(windows.windows_made(), 0) << "the game made a window";
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, CommandLines, testing::ValuesIn(command_lines()),
+                         game_case_name<CommandLine>);
+
+// ---- The window's owner, read as a desktop reads it ----------------------------------------
+
+class WindowOwner : public testing::TestWithParam<Game> {};
+
+// A desktop reads a window's owner when the window is mapped, to end a game that no longer
+// answers and to show it in a system monitor: the game's process id and host are on it by then.
+TEST_P(WindowOwner, IsNamedBeforeTheWindowIsFirstMapped) {
+    const Game game = GetParam();
+    VirtualDisplay display;
+    testsupport::FirstMapReader desktop(display.name());
+    GameProcess process(game.program, display.name());
+    const std::optional<testsupport::MappedWindow> mapped = desktop.wait(kFrameDeadline_s);
+    ASSERT_TRUE(mapped.has_value()) << "no window asked to be mapped; " << process.stderr_text();
+    EXPECT_EQ(mapped->properties.pid,
+              std::vector<unsigned long>{static_cast<unsigned long>(process.pid())});
+    char host[HOST_NAME_MAX + 1] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0) << std::strerror(errno);
+    EXPECT_EQ(mapped->properties.client_machine, host);
+    // The window mapped is the game's own, which goes on to play in it.
+    ASSERT_TRUE(wait_until_playing(process, game)) << process.stderr_text();
+    EXPECT_EQ(process.window(), mapped->window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, WindowOwner, testing::ValuesIn(kGames), game_name);
 
 // ---- Signals --------------------------------------------------------------------------------
 

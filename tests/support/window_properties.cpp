@@ -8,8 +8,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <poll.h>
 #include <stdexcept>
 
 namespace testsupport {
@@ -55,15 +57,55 @@ void read_into(WindowProperties &props, Display *dpy, Window window) {
         props.icon_pixmap = (hints->flags & IconPixmapHint) && hints->icon_pixmap;
         XFree(hints);
     }
+    props.pid = read_cardinals(dpy, window, "_NET_WM_PID");
+    XTextProperty machine{};
+    if (XGetWMClientMachine(dpy, window, &machine) && machine.value) {
+        if (machine.encoding == XA_STRING && machine.format == 8)
+            props.client_machine.assign(reinterpret_cast<const char *>(machine.value),
+                                        machine.nitems);
+        XFree(machine.value);
+    }
+}
+
+Display *open_display(const std::string &display_name) {
+    Display *dpy = XOpenDisplay(display_name.c_str());
+    if (!dpy)
+        throw std::runtime_error("cannot open display " + display_name);
+    return dpy;
+}
+
+// Does what a window manager does with a request to configure or map a top-level window that it
+// does not manage: what was asked.
+void grant(Display *dpy, const XEvent &event) {
+    if (event.type == ConfigureRequest) {
+        const XConfigureRequestEvent &asked = event.xconfigurerequest;
+        XWindowChanges changes{
+            asked.x,     asked.y,     asked.width, asked.height, asked.border_width,
+            asked.above, asked.detail};
+        XConfigureWindow(dpy, asked.window, static_cast<unsigned int>(asked.value_mask), &changes);
+    } else if (event.type == MapRequest) {
+        XMapWindow(dpy, event.xmaprequest.window);
+    }
+}
+
+// Waits up to the deadline for an event on the connection; false when none came.
+bool wait_for_event(Display *dpy, std::chrono::steady_clock::time_point deadline) {
+    using namespace std::chrono;
+    while (!XPending(dpy)) {
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd ready{ConnectionNumber(dpy), POLLIN, 0};
+        poll(&ready, 1, static_cast<int>(left));
+    }
+    return true;
 }
 
 // Runs calls on a connection of its own to the display; throws XError, after closing it, when
 // they met an X error.
 void on_own_connection(const std::string &display_name, const std::string &doing,
                        const std::function<void(Display *)> &calls) {
-    Display *dpy = XOpenDisplay(display_name.c_str());
-    if (!dpy)
-        throw std::runtime_error("cannot open display " + display_name);
+    Display *dpy = open_display(display_name);
     std::string error;
     {
         XErrorTrap trap(dpy);
@@ -82,6 +124,63 @@ WindowProperties read_window_properties(const std::string &display_name, unsigne
     on_own_connection(display_name, "reading the game's window",
                       [&](Display *dpy) { read_into(props, dpy, window); });
     return props;
+}
+
+FirstMapReader::FirstMapReader(const std::string &display_name) : dpy_(open_display(display_name)) {
+    XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureRedirectMask);
+    XSync(dpy_, False);
+}
+
+FirstMapReader::~FirstMapReader() {
+    XCloseDisplay(dpy_);
+}
+
+std::optional<MappedWindow> FirstMapReader::wait(double timeout_s) {
+    using namespace std::chrono;
+    const auto deadline =
+        steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(timeout_s));
+    XErrorTrap trap(dpy_);
+    std::optional<MappedWindow> mapped;
+    XEvent event;
+    while (!mapped && wait_for_event(dpy_, deadline)) {
+        XNextEvent(dpy_, &event);
+        if (event.type == MapRequest) {
+            mapped = MappedWindow{event.xmaprequest.window, {}};
+            read_into(mapped->properties, dpy_, mapped->window);
+        }
+        grant(dpy_, event);
+    }
+    // The display goes back to having no window manager: what was asked meanwhile is granted.
+    XSelectInput(dpy_, DefaultRootWindow(dpy_), NoEventMask);
+    XSync(dpy_, False);
+    while (XPending(dpy_)) {
+        XNextEvent(dpy_, &event);
+        grant(dpy_, event);
+    }
+    XSync(dpy_, False);
+    trap.check("reading a window at its first map");
+    return mapped;
+}
+
+TopLevelWindowCounter::TopLevelWindowCounter(const std::string &display_name)
+    : dpy_(open_display(display_name)) {
+    XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureNotifyMask);
+    XSync(dpy_, False);
+}
+
+TopLevelWindowCounter::~TopLevelWindowCounter() {
+    XCloseDisplay(dpy_);
+}
+
+int TopLevelWindowCounter::windows_made() {
+    XSync(dpy_, False);
+    XEvent event;
+    while (XPending(dpy_)) {
+        XNextEvent(dpy_, &event);
+        if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(dpy_))
+            ++made_;
+    }
+    return made_;
 }
 
 void destroy_window(const std::string &display_name, unsigned long window) {
