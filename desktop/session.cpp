@@ -332,6 +332,9 @@ int answer_options(const Game &game, int argc, char **argv) {
     // the first one: a copy leaves main's arguments alone and has the game's name, not the path
     // it was started by. It reads the options before any other argument, so the first option
     // found decides, and only a command line without one can leave an operand over.
+    // A program started with no arguments at all, not even its own name, has none to read.
+    if (argc < 1)
+        return kNoOption;
     std::vector<char *> arguments(argv, argv + argc);
     arguments[0] = const_cast<char *>(game.program);
     arguments.push_back(nullptr);

@@ -473,6 +473,15 @@ TEST_P(EndingLine, IsCutToTheRoomButKeepsItsNewline) {
 
 INSTANTIATE_TEST_SUITE_P(Games, EndingLine, testing::ValuesIn(kGames), game_name);
 
+// A program can be started with no arguments at all, not even its name (execve with an empty
+// argv): the game then starts as with no options, and nothing is read past the list's end.
+TEST(CommandLine, WithoutEvenTheProgramsNameHasNoOptions) {
+    const desktop::WindowIcon no_icon{nullptr, nullptr, 0};
+    const desktop::Game game{"lander", "Lander", "", no_icon};
+    char *no_arguments[] = {nullptr};
+    EXPECT_EQ(desktop::answer_options(game, 0, no_arguments), desktop::kNoOption);
+}
+
 // ---- The harness itself: a window that has gone, a start that fails, the environment -------
 
 // A game's window can go while a test drives or reads it: the call fails that test with a
