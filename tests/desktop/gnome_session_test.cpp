@@ -28,7 +28,7 @@ using namespace desktop_tests;
 
 namespace {
 
-const int kIconSize_px = 48;     // the largest window icon, listed first
+const int kIconSize_px = 48;          // the largest window icon, listed first
 const double kFocusDeadline_s = 10.0; // from the window's showing to the focus the desktop gives
 const double kPointerDeadline_s = 10.0;
 const Rgb kWhite{255, 255, 255}, kRed{255, 0, 0};
@@ -63,8 +63,9 @@ class InGnome : public SharedSession, public testing::WithParamInterface<Game> {
 TEST_P(InGnome, WindowComesUpAtItsSizeWithItsTitleClassIconAndTheKeyboard) {
     const Game game = GetParam();
     GameProcess process(game.program, display());
-    ASSERT_TRUE(process.wait_for_window(game.width, game.height, kFrameDeadline_s))
-        << "no window of " << game.width << " × " << game.height << "\n"
+    // The game names its window once the window is there, before its first frame.
+    ASSERT_TRUE(wait_until_playing(process, game))
+        << "no window of " << game.width << " × " << game.height << " with a frame in it\n"
         << process.stderr_text();
     const auto props = testsupport::read_window_properties(display(), process.window());
     EXPECT_EQ(props.title, testsupport::desktop_entry_value(desktop_entry(game), "Name"));
@@ -74,8 +75,10 @@ TEST_P(InGnome, WindowComesUpAtItsSizeWithItsTitleClassIconAndTheKeyboard) {
     ASSERT_GE(props.icon.size(), 2u + kIconSize_px * kIconSize_px);
     EXPECT_EQ(props.icon[0], unsigned(kIconSize_px));
     EXPECT_EQ(props.icon[1], unsigned(kIconSize_px));
-    EXPECT_TRUE(eventually([&] { return process.has_focus(); }, kFocusDeadline_s))
-        << "the desktop did not give the new window the keyboard";
+    EXPECT_TRUE(
+        eventually([&] { return process.focused_window() == process.window(); }, kFocusDeadline_s))
+        << "the desktop did not give the new window " << process.window()
+        << " the keyboard; it is with " << process.focused_window();
 }
 
 // The keyboard goes where the desktop put it: the test does not give it to the window.
@@ -83,8 +86,10 @@ TEST_P(InGnome, EscapeFromTheKeyboardEndsItWithStatusZero) {
     const Game game = GetParam();
     GameProcess process(game.program, display());
     ASSERT_TRUE(wait_until_playing(process, game)) << process.stderr_text();
-    ASSERT_TRUE(eventually([&] { return process.has_focus(); }, kFocusDeadline_s))
-        << "the desktop did not give the new window the keyboard";
+    ASSERT_TRUE(
+        eventually([&] { return process.focused_window() == process.window(); }, kFocusDeadline_s))
+        << "the desktop did not give the new window " << process.window()
+        << " the keyboard; it is with " << process.focused_window();
     const auto result = testsupport::quit_with_escape(process, kExitDeadline_s);
     ASSERT_TRUE(result.has_value()) << "still running after Escape";
     EXPECT_TRUE(result->exited) << "killed by signal " << result->status;
@@ -166,8 +171,8 @@ TEST_P(CompositorDies, EndsTheGameWithOneLineAndNoMemoryLeftBehind) {
     GameProcess process(game.program, session.display_name());
     ASSERT_TRUE(wait_until_playing(process, game)) << process.stderr_text();
     const pid_t pid = process.pid();
-    ASSERT_TRUE(eventually([&] { return !segments_made_by(pid, since).empty(); },
-                           kSegmentSettles_s))
+    ASSERT_TRUE(
+        eventually([&] { return !segments_made_by(pid, since).empty(); }, kSegmentSettles_s))
         << "the game made no frame memory to look after";
     process.disconnect();
     session.kill_compositor();

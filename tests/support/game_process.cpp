@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <algorithm>
@@ -189,18 +190,33 @@ std::vector<Window> children_of(Display *dpy, Window window) {
     return list;
 }
 
+// The window's parent, or 0 when it has gone.
+Window parent_of(Display *dpy, Window window) {
+    XErrorTrap trap(dpy);
+    Window root, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(dpy, window, &root, &parent, &children, &n))
+        parent = 0;
+    if (children)
+        XFree(children);
+    return parent;
+}
+
 // A viewable top-level window of this size: a child of the root, or, under a window manager,
-// a child of the frame it put the window in. 0 when there is none.
+// a child of the frame it put the window in. The game draws in a window of the same size inside
+// it, which is never taken for it. 0 when there is none.
 Window find_top_level(Display *dpy, int width, int height) {
-    const std::vector<Window> top = children_of(dpy, DefaultRootWindow(dpy));
-    if (Window w = viewable_of_size(dpy, top.data(), top.size(), width, height))
-        return w;
-    for (Window frame : top) {
-        const std::vector<Window> inside = children_of(dpy, frame);
-        if (Window w = viewable_of_size(dpy, inside.data(), inside.size(), width, height))
-            return w;
+    const Window root = DefaultRootWindow(dpy);
+    const std::vector<Window> top = children_of(dpy, root);
+    Window found = viewable_of_size(dpy, top.data(), top.size(), width, height);
+    for (size_t i = 0; i < top.size() && !found; ++i) {
+        const std::vector<Window> inside = children_of(dpy, top[i]);
+        found = viewable_of_size(dpy, inside.data(), inside.size(), width, height);
     }
-    return 0;
+    for (Window parent; found && (parent = parent_of(dpy, found)) && parent != root &&
+                        viewable_of_size(dpy, &parent, 1, width, height);)
+        found = parent;
+    return found;
 }
 
 } // namespace
@@ -230,13 +246,13 @@ void GameProcess::focus() {
     trap.check("giving the game's window the keyboard");
 }
 
-bool GameProcess::has_focus() {
+unsigned long GameProcess::focused_window() {
     XErrorTrap trap(dpy_);
     Window focused;
     int revert;
     XGetInputFocus(dpy_, &focused, &revert);
     trap.check("asking which window has the keyboard");
-    return focused == window_;
+    return focused;
 }
 
 void GameProcess::move_pointer(int x, int y) {
@@ -282,15 +298,36 @@ void GameProcess::close_window() {
     trap.check("asking the game's window to close");
 }
 
+namespace {
+
+// The X server's time now, as a taskbar has it from the click that asks for a close: the time of
+// a change to a property of a window of this connection's own.
+Time server_time(Display *dpy) {
+    const Window root = DefaultRootWindow(dpy);
+    XSetWindowAttributes attributes = {};
+    attributes.event_mask = PropertyChangeMask;
+    const Window own = XCreateWindow(dpy, root, 0, 0, 1, 1, 0, CopyFromParent, InputOnly,
+                                     CopyFromParent, CWEventMask, &attributes);
+    const Atom stamp = XInternAtom(dpy, "ARCADE_TRIO_TIME_STAMP", False);
+    XChangeProperty(dpy, own, stamp, XA_STRING, 8, PropModeReplace, nullptr, 0);
+    XEvent ev;
+    XWindowEvent(dpy, own, PropertyChangeMask, &ev);
+    XDestroyWindow(dpy, own);
+    return ev.xproperty.time;
+}
+
+} // namespace
+
 void GameProcess::ask_desktop_to_close() {
     XErrorTrap trap(dpy_);
     const Window root = DefaultRootWindow(dpy_);
+    const Time now = server_time(dpy_);
     XEvent ev = {};
     ev.xclient.type = ClientMessage;
     ev.xclient.window = window_;
     ev.xclient.message_type = XInternAtom(dpy_, "_NET_CLOSE_WINDOW", False);
     ev.xclient.format = 32;
-    ev.xclient.data.l[0] = CurrentTime;
+    ev.xclient.data.l[0] = static_cast<long>(now);
     ev.xclient.data.l[1] = kSourceIsAPager;
     XSendEvent(dpy_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
     trap.check("asking the desktop to close the game's window");

@@ -80,8 +80,8 @@ class GameProcess {
     bool wait_for_window(int width, int height, double timeout_s = 20.0, double settle_s = 0.3);
     // Gives the window the keyboard focus.
     void focus();
-    // Whether the window has the keyboard focus.
-    bool has_focus();
+    // The window that has the keyboard focus on the game's display (0 for none).
+    unsigned long focused_window();
 
     // Input, in window coordinates.
     void move_pointer(int x, int y);

@@ -14,8 +14,8 @@
 //   whose parent has died (Xwayland after mutter) is still found and ended.
 // gnome_session_keeper --report
 //   The command mutter runs in its session: it waits until the X display in DISPLAY answers,
-//   lets the user's programs in, writes "DISPLAY MUTTER_PID" on stdout and then waits to be ended. mutter ends its session
-//   when its command ends, so this one never ends by itself.
+//   lets the user's programs in, writes "DISPLAY MUTTER_PID" on stdout and then waits to be ended.
+//   mutter ends its session when its command ends, so this one never ends by itself.
 #include <X11/Xlib.h>
 
 #include <cerrno>
@@ -72,7 +72,8 @@ int report() {
     std::string type = "localuser", name = user->pw_name;
     XServerInterpretedAddress address = {static_cast<int>(type.size()),
                                          static_cast<int>(name.size()), type.data(), name.data()};
-    XHostAddress host = {FamilyServerInterpreted, sizeof address, reinterpret_cast<char *>(&address)};
+    XHostAddress host = {FamilyServerInterpreted, sizeof address,
+                         reinterpret_cast<char *>(&address)};
     XAddHost(display, &host);
     XCloseDisplay(display);
     std::printf("%s %d\n", display_name, static_cast<int>(getppid()));
@@ -144,16 +145,8 @@ pid_t start_session(const std::string &size, const std::string &runtime_dir, int
     if (n <= 0)
         return -1;
     self[n] = '\0';
-    std::vector<std::string> args = {"dbus-run-session",
-                                     "--",
-                                     "mutter",
-                                     "--wayland",
-                                     "--headless",
-                                     "--virtual-monitor",
-                                     size,
-                                     "--",
-                                     self,
-                                     "--report"};
+    std::vector<std::string> args = {"dbus-run-session",  "--", "mutter", "--wayland", "--headless",
+                                     "--virtual-monitor", size, "--",     self,        "--report"};
     std::vector<std::string> env = session_environment(runtime_dir);
     std::vector<char *> argv = c_list(args), envp = c_list(env);
     const pid_t pid = fork();
