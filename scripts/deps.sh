@@ -9,8 +9,8 @@ set -euo pipefail
 build_pkgs=(build-essential cmake pkg-config liballegro4-dev libx11-dev libpng-dev
             librsvg2-bin)
 package_pkgs=(dpkg-dev file)
-# The GNOME session tests: GNOME's compositor, its Xwayland, and a session bus for them
-# (dbus-run-session); the same names on Debian 12 and 13.
+# Testing; the GNOME session tests need GNOME's compositor (mutter), its Xwayland and a session
+# bus (dbus-daemon has dbus-run-session), by the same names on Debian 12 and 13.
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb libxtst-dev valgrind desktop-file-utils appstream
            lintian mutter xwayland dbus-daemon)
 piuparts_pkgs=(piuparts)
