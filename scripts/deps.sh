@@ -12,8 +12,10 @@ set -euo pipefail
 build_pkgs=(build-essential cmake pkg-config liballegro4-dev libx11-dev libpng-dev
             librsvg2-bin)
 package_pkgs=(dpkg-dev file)
+# Testing; the GNOME session tests need GNOME's compositor (mutter), its Xwayland and a session
+# bus (dbus-daemon has dbus-run-session), by the same names on Debian 12 and 13.
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb libxtst-dev valgrind desktop-file-utils appstream
-           lintian reuse python3-debian)
+           lintian reuse python3-debian mutter xwayland dbus-daemon)
 piuparts_pkgs=(piuparts)
 
 case "${1:-build}" in

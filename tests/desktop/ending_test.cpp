@@ -30,52 +30,10 @@ using namespace desktop_tests;
 
 namespace {
 
-// The X server lets go of a client's segment soon after the client goes, and a game makes its
-// segment private soon after its window shows; a busy machine only makes either slower.
-const double kSegmentSettles_s = 10.0;
 const double kStillRunning_s = 1.0; // how long a game must outlive a signal it ignores
-const double kPoll_s = 0.05;
 const unsigned kModeBits = 0777;
 const unsigned kPrivateMode = 0600;
 const unsigned kMarkedForRemoval = 01000; // the kernel's SHM_DEST flag, as /proc shows the mode
-
-struct Segment {
-    int id;
-    unsigned mode; // permission bits and the kernel's flags
-};
-
-void PrintTo(const Segment &s, std::ostream *out) {
-    *out << s.id << ":" << std::oct << s.mode << std::dec;
-}
-
-// The System V shared memory segments that process pid made since the given time, from
-// /proc/sysvipc/shm. The time leaves out segments that an earlier process of the same id left.
-std::vector<Segment> segments_made_by(pid_t pid, std::time_t since) {
-    std::vector<Segment> found;
-    std::ifstream table("/proc/sysvipc/shm");
-    std::string line;
-    std::getline(table, line); // the column names
-    while (std::getline(table, line)) {
-        std::istringstream row(line);
-        long long key, size, changed;
-        int id, creator, last_user, attached, uid, gid, cuid, cgid;
-        unsigned mode;
-        long long attach_time, detach_time;
-        if (row >> key >> id >> std::oct >> mode >> std::dec >> size >> creator >> last_user >>
-                attached >> uid >> gid >> cuid >> cgid >> attach_time >> detach_time >> changed &&
-            creator == pid && changed >= since)
-            found.push_back({id, mode});
-    }
-    return found;
-}
-
-// Polls until the test passes or timeout_s runs out; the last answer.
-bool eventually(const std::function<bool()> &test, double timeout_s) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
-    while (!test() && std::chrono::steady_clock::now() < end)
-        pause_for(kPoll_s);
-    return test();
-}
 
 // ---- The frame's shared memory -------------------------------------------------------------
 

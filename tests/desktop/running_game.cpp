@@ -10,11 +10,17 @@
 // Xlib after Google Test: its macros (None, Bool) clash with GoogleTest's headers.
 #include <X11/Xlib.h>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace desktop_tests {
+
+namespace {
+const double kPoll_s = 0.05;
+}
 
 void PrintTo(const Game &game, std::ostream *out) {
     *out << game.name;
@@ -84,6 +90,36 @@ bool in_signal_mask(pid_t pid, const std::string &mask, int sig) {
 }
 
 } // namespace
+
+void PrintTo(const Segment &s, std::ostream *out) {
+    *out << s.id << ":" << std::oct << s.mode << std::dec;
+}
+
+std::vector<Segment> segments_made_by(pid_t pid, std::time_t since) {
+    std::vector<Segment> found;
+    std::ifstream table("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(table, line); // the column names
+    while (std::getline(table, line)) {
+        std::istringstream row(line);
+        long long key, size, changed;
+        int id, creator, last_user, attached, uid, gid, cuid, cgid;
+        unsigned mode;
+        long long attach_time, detach_time;
+        if (row >> key >> id >> std::oct >> mode >> std::dec >> size >> creator >> last_user >>
+                attached >> uid >> gid >> cuid >> cgid >> attach_time >> detach_time >> changed &&
+            creator == pid && changed >= since)
+            found.push_back({id, mode});
+    }
+    return found;
+}
+
+bool eventually(const std::function<bool()> &test, double timeout_s) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+    while (!test() && std::chrono::steady_clock::now() < end)
+        testsupport::pause_for(kPoll_s);
+    return test();
+}
 
 bool catches(pid_t pid, int sig) {
     return in_signal_mask(pid, "SigCgt", sig);

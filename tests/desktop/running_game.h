@@ -8,6 +8,8 @@
 #include "game_process.h"
 #include "virtual_display.h"
 
+#include <ctime>
+#include <functional>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <ostream>
@@ -21,6 +23,9 @@ const double kExitDeadline_s = 10.0;    // generous: a busy machine only makes i
 const double kFrameDeadline_s = 20.0;   // from the window to the first frame drawn in it
 const double kOutcomeDeadline_s = 30.0; // lander's free fall to its first outcome message
 const testsupport::Rgb kOutcomeRed{255, 0, 0};
+// The X server lets go of a client's segment soon after the client goes, and a game makes its
+// segment private soon after its window shows; a busy machine only makes either slower.
+const double kSegmentSettles_s = 10.0;
 
 struct Game {
     const char *name;
@@ -106,6 +111,20 @@ void send_handled_signal(testsupport::GameProcess &process, int sig);
 
 // Expects the program to have been ended by the signal itself, as a shell reports it.
 void expect_ended_by(testsupport::GameProcess &process, int sig);
+
+// A System V shared memory segment, as /proc/sysvipc/shm shows it.
+struct Segment {
+    int id;
+    unsigned mode; // permission bits and the kernel's flags
+};
+void PrintTo(const Segment &s, std::ostream *out);
+
+// The segments that process pid made since the given time. The time leaves out segments that
+// an earlier process of the same id left.
+std::vector<Segment> segments_made_by(pid_t pid, std::time_t since);
+
+// Polls until the test passes or timeout_s runs out; the last answer.
+bool eventually(const std::function<bool()> &test, double timeout_s);
 
 // Expects status 1 and one line on stderr that names the game.
 void expect_one_line_and_failure(testsupport::GameProcess &process, const Game &game);

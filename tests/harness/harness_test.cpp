@@ -4,6 +4,7 @@
 // The harness's one way of starting programs: a program that cannot be started is named in the
 // error, with the reason; the launcher runs a program only for the test program that started it;
 // and a test program that is killed leaves neither its virtual display nor its game running.
+#include "gnome_session.h"
 #include "spawn_program.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -31,6 +33,10 @@ using testsupport::Stream;
 
 // How soon what a killed test program started must be gone.
 const std::chrono::seconds kGoneDeadline{2};
+// A GNOME session is ended by its keeper, which kills its processes one round after another and
+// then removes its files; a busy machine makes that slower.
+const std::chrono::seconds kSessionGoneDeadline{20};
+const char *const kSocketFolder = "/tmp/.X11-unix";
 const std::chrono::milliseconds kPollEvery{20};
 // The fields of /proc/PID/stat between the parent's pid and the start time.
 const int kStatFieldsBeforeStart = 17;
@@ -96,6 +102,16 @@ std::vector<Process> left_after(const std::vector<Process> &processes,
             return left;
         std::this_thread::sleep_for(kPollEvery);
     }
+}
+
+// Every process below the given one, found by their parents.
+std::vector<Process> descendants_of(pid_t ancestor) {
+    std::vector<Process> found = children_of(ancestor);
+    for (size_t i = 0; i < found.size(); ++i) {
+        const std::vector<Process> below = children_of(found[i].pid);
+        found.insert(found.end(), below.begin(), below.end());
+    }
+    return found;
 }
 
 std::vector<std::string> names(const std::vector<Process> &processes) {
@@ -236,6 +252,79 @@ TEST(KilledTestProgram, LeavesNeitherItsDisplayNorItsGameRunning) {
     EXPECT_EQ(names(started), (std::vector<std::string>{"Xvfb", "lander"}));
     EXPECT_EQ(names(left), std::vector<std::string>{})
         << "still running " << kGoneDeadline.count() << " s after the test program was killed";
+}
+
+// The X displays' lock files that name one of the processes, and their sockets.
+std::vector<std::string> display_files_of(const std::vector<Process> &processes) {
+    std::vector<std::string> found;
+    for (const auto &entry : std::filesystem::directory_iterator("/tmp")) {
+        int number = -1;
+        char rest = 0;
+        const std::string name = entry.path().filename().string();
+        if (std::sscanf(name.c_str(), ".X%d-lock%c", &number, &rest) != 1)
+            continue;
+        std::ifstream lock(entry.path());
+        pid_t pid = 0;
+        if (lock >> pid && std::any_of(processes.begin(), processes.end(),
+                                       [pid](const Process &p) { return p.pid == pid; })) {
+            found.push_back(entry.path().string());
+            found.push_back(std::string(kSocketFolder) + "/X" + std::to_string(number));
+        }
+    }
+    return found;
+}
+
+// The same for a GNOME session: mutter, its bus and its Xwayland go, and so do the display's
+// socket and lock files and the session's runtime folder, which the killed program had no
+// chance to remove.
+TEST(KilledTestProgram, LeavesNothingOfItsGnomeSession) {
+    Pipe up;
+    Command command;
+    command.argv = {DISPLAY_AND_GAME_PROGRAM, "gnome"};
+    command.env = testsupport::environment_with_display("");
+    command.out = Stream::descriptor(up.write_end());
+    const pid_t program = spawn(command);
+    up.close_write_end();
+    std::istringstream said(read_line(up.read_end()));
+    std::string word, display_name, runtime_dir;
+    said >> word >> display_name >> runtime_dir;
+    const std::vector<Process> started = descendants_of(program);
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+
+    const std::vector<Process> left = left_after(started, kSessionGoneDeadline);
+    for (const Process &p : left)
+        kill(p.pid, SIGKILL); // so that a failure leaves nothing behind either
+    ASSERT_EQ(word, "up") << "the session and the game did not both come up";
+    for (const char *name : {"lander", "mutter", "Xwayland", "dbus-daemon"})
+        EXPECT_TRUE(std::any_of(started.begin(), started.end(),
+                                [name](const Process &p) { return p.name == name; }))
+            << name << " was not seen: " << testing::PrintToString(names(started));
+    EXPECT_EQ(names(left), std::vector<std::string>{})
+        << "still running " << kSessionGoneDeadline.count()
+        << " s after the test program was killed";
+    EXPECT_EQ(display_files_of(started), std::vector<std::string>{});
+    const std::string socket = std::string(kSocketFolder) + "/X" + display_name.substr(1);
+    const std::string lock = "/tmp/.X" + display_name.substr(1) + "-lock";
+    EXPECT_FALSE(std::filesystem::exists(socket) && !std::filesystem::exists(lock))
+        << socket << " is left without a server";
+    EXPECT_FALSE(runtime_dir.empty() || std::filesystem::exists(runtime_dir))
+        << "the runtime folder " << runtime_dir << " is left";
+}
+
+// A compositor that dies leaves the rest of its session without a parent: the session's end
+// still finds and ends every process of it.
+TEST(GnomeSession, EndsAllOfItselfAfterItsCompositorDied) {
+    std::vector<Process> started;
+    {
+        testsupport::GnomeSession session;
+        started = descendants_of(getpid());
+        session.kill_compositor();
+    }
+    const std::vector<Process> left = left_after(started, kGoneDeadline);
+    for (const Process &p : left)
+        kill(p.pid, SIGKILL);
+    EXPECT_EQ(names(left), std::vector<std::string>{});
 }
 
 } // namespace

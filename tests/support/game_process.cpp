@@ -8,6 +8,7 @@
 
 #include <X11/Xlib.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <algorithm>
@@ -28,6 +29,8 @@ namespace testsupport {
 namespace {
 
 const double kPollSeconds = 0.02;
+// Who asks for a window's close in a _NET_CLOSE_WINDOW message: a pager or a taskbar.
+const long kSourceIsAPager = 2;
 
 double now_s() {
     using namespace std::chrono;
@@ -161,33 +164,75 @@ bool GameProcess::running() {
     return true;
 }
 
+namespace {
+
+// A viewable window of this size among the given windows, or 0.
+Window viewable_of_size(Display *dpy, const Window *windows, unsigned int n, int width,
+                        int height) {
+    for (unsigned int i = 0; i < n; ++i) {
+        // Another program's window can go between the list and the look at it.
+        XErrorTrap trap(dpy);
+        XWindowAttributes a;
+        if (XGetWindowAttributes(dpy, windows[i], &a) && a.map_state == IsViewable &&
+            a.width == width && a.height == height && trap.error().empty())
+            return windows[i];
+    }
+    return 0;
+}
+
+// The children of the window, as XQueryTree gives them; none when the window has gone.
+std::vector<Window> children_of(Display *dpy, Window window) {
+    XErrorTrap trap(dpy);
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    std::vector<Window> list;
+    if (XQueryTree(dpy, window, &root, &parent, &children, &n) && children)
+        list.assign(children, children + n);
+    if (children)
+        XFree(children);
+    return list;
+}
+
+// The window's parent, or 0 when it has gone.
+Window parent_of(Display *dpy, Window window) {
+    XErrorTrap trap(dpy);
+    Window root, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(dpy, window, &root, &parent, &children, &n))
+        parent = 0;
+    if (children)
+        XFree(children);
+    return parent;
+}
+
+// A viewable top-level window of this size: a child of the root, or, under a window manager,
+// a child of the frame it put the window in. The game draws in a window of the same size inside
+// it, which is never taken for it. 0 when there is none.
+Window find_top_level(Display *dpy, int width, int height) {
+    const Window root = DefaultRootWindow(dpy);
+    const std::vector<Window> top = children_of(dpy, root);
+    Window found = viewable_of_size(dpy, top.data(), top.size(), width, height);
+    for (size_t i = 0; i < top.size() && !found; ++i) {
+        const std::vector<Window> inside = children_of(dpy, top[i]);
+        found = viewable_of_size(dpy, inside.data(), inside.size(), width, height);
+    }
+    for (Window parent; found && (parent = parent_of(dpy, found)) && parent != root &&
+                        viewable_of_size(dpy, &parent, 1, width, height);)
+        found = parent;
+    return found;
+}
+
+} // namespace
+
 bool GameProcess::wait_for_window(int width, int height, double timeout_s, double settle_s) {
     if (!dpy_)
         return false;
     const double end = now_s() + stretched(timeout_s);
     while (now_s() < end && running()) {
-        Window root = DefaultRootWindow(dpy_), parent, *children = nullptr;
-        unsigned int n = 0;
-        if (XQueryTree(dpy_, root, &root, &parent, &children, &n)) {
-            for (unsigned int i = 0; i < n && !window_; ++i) {
-                // Another program's window can go between the list and the look at it.
-                XErrorTrap trap(dpy_);
-                XWindowAttributes a;
-                Window child;
-                if (XGetWindowAttributes(dpy_, children[i], &a) && a.map_state == IsViewable &&
-                    a.width == width && a.height == height &&
-                    XTranslateCoordinates(dpy_, children[i], root, 0, 0, &win_x_, &win_y_,
-                                          &child) &&
-                    trap.error().empty()) {
-                    window_ = children[i];
-                    width_ = width;
-                    height_ = height;
-                }
-            }
-            if (children)
-                XFree(children);
-        }
-        if (window_) {
+        if (const Window w = find_top_level(dpy_, width, height)) {
+            window_ = w;
+            width_ = width;
+            height_ = height;
             // The window shows before the game's input handling has caught up with it.
             pause_for(stretched(settle_s));
             return true;
@@ -204,9 +249,23 @@ void GameProcess::focus() {
     trap.check("giving the game's window the keyboard");
 }
 
+unsigned long GameProcess::focused_window() {
+    XErrorTrap trap(dpy_);
+    Window focused;
+    int revert;
+    XGetInputFocus(dpy_, &focused, &revert);
+    trap.check("asking which window has the keyboard");
+    return focused;
+}
+
 void GameProcess::move_pointer(int x, int y) {
     XErrorTrap trap(dpy_);
-    XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), win_x_ + x, win_y_ + y, CurrentTime);
+    // Where the window is now: a window manager may move it after it shows.
+    int screen_x = 0, screen_y = 0;
+    Window child;
+    XTranslateCoordinates(dpy_, window_, DefaultRootWindow(dpy_), x, y, &screen_x, &screen_y,
+                          &child);
+    XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), screen_x, screen_y, CurrentTime);
     trap.check("moving the pointer");
 }
 
@@ -240,6 +299,41 @@ void GameProcess::close_window() {
     ev.xclient.data.l[1] = CurrentTime;
     XSendEvent(dpy_, window_, False, NoEventMask, &ev);
     trap.check("asking the game's window to close");
+}
+
+namespace {
+
+// The X server's time now, as a taskbar has it from the click that asks for a close: the time of
+// a change to a property of a window of this connection's own.
+Time server_time(Display *dpy) {
+    const Window root = DefaultRootWindow(dpy);
+    XSetWindowAttributes attributes = {};
+    attributes.event_mask = PropertyChangeMask;
+    const Window own = XCreateWindow(dpy, root, 0, 0, 1, 1, 0, CopyFromParent, InputOnly,
+                                     CopyFromParent, CWEventMask, &attributes);
+    const Atom stamp = XInternAtom(dpy, "ARCADE_TRIO_TIME_STAMP", False);
+    XChangeProperty(dpy, own, stamp, XA_STRING, 8, PropModeReplace, nullptr, 0);
+    XEvent ev;
+    XWindowEvent(dpy, own, PropertyChangeMask, &ev);
+    XDestroyWindow(dpy, own);
+    return ev.xproperty.time;
+}
+
+} // namespace
+
+void GameProcess::ask_desktop_to_close() {
+    XErrorTrap trap(dpy_);
+    const Window root = DefaultRootWindow(dpy_);
+    const Time now = server_time(dpy_);
+    XEvent ev = {};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window_;
+    ev.xclient.message_type = XInternAtom(dpy_, "_NET_CLOSE_WINDOW", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(now);
+    ev.xclient.data.l[1] = kSourceIsAPager;
+    XSendEvent(dpy_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    trap.check("asking the desktop to close the game's window");
 }
 
 Snapshot GameProcess::grab() {

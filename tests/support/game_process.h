@@ -76,12 +76,15 @@ class GameProcess {
     GameProcess(const GameProcess &) = delete;
     GameProcess &operator=(const GameProcess &) = delete;
 
-    // Waits for a viewable top-level window of this size; false on time-out or early exit.
+    // Waits for a viewable top-level window of this size, or one in a window manager's frame;
+    // false on time-out or early exit.
     // Once it shows, waits settle_s more so that input reaches the game (a game whose first
     // moments matter may ask for less).
     bool wait_for_window(int width, int height, double timeout_s = 20.0, double settle_s = 0.3);
     // Gives the window the keyboard focus.
     void focus();
+    // The window that has the keyboard focus on the game's display (0 for none).
+    unsigned long focused_window();
 
     // Input, in window coordinates.
     void move_pointer(int x, int y);
@@ -91,6 +94,9 @@ class GameProcess {
     void tap_key(unsigned long keysym, double hold_s = 0.2);
     // Asks the window to close, as a window manager's close button does.
     void close_window();
+    // Asks the desktop to close the window, as a taskbar or a pager does (_NET_CLOSE_WINDOW to
+    // the root window): the window manager then asks the window.
+    void ask_desktop_to_close();
 
     Snapshot grab();
     // The pixels of the window's rectangle of w × h at (x, y), clipped to the window; the
@@ -123,7 +129,7 @@ class GameProcess {
     std::string stderr_path_;
     _XDisplay *dpy_ = nullptr;
     unsigned long window_ = 0;
-    int win_x_ = 0, win_y_ = 0, width_ = 0, height_ = 0;
+    int width_ = 0, height_ = 0;
 };
 
 // Sleeps for the given seconds.
