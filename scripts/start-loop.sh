@@ -6,12 +6,15 @@
 # counts the starts that fail. Each game gets its own Xvfb, started without -noreset: when the
 # game, its only client, has gone, the server resets itself, and the next start meets that
 # moment. Each start is ended with SIGTERM once its window shows. Two busy processes load the
-# machine meanwhile, unless BUSY=0. Not part of ./check: it loads the machine for minutes.
+# machine meanwhile, unless BUSY=0. CHURN=1 also has a client come and go on each display
+# without a pause (xdpyinfo again and again), so that every start meets many resets: a harsher
+# test than the games' own ends alone. Not part of ./check: it loads the machine for minutes.
 #
-# Usage: scripts/start-loop.sh BUILD_DIR [STARTS] [FIRST_DISPLAY]
+# Usage: [BUSY=N] [CHURN=1] [GAMES="lander ..."] scripts/start-loop.sh BUILD_DIR [STARTS] [FIRST_DISPLAY]
 #   BUILD_DIR      where the games were built (e.g. build/default)
 #   STARTS         starts per game, 150 unless given
 #   FIRST_DISPLAY  the first of three free display numbers, 260 unless given
+#   GAMES          the games to start, each on a display of its own; all three unless given
 # Prints one line per failed start (its status and stderr), then one total line per game.
 # Needs Xvfb and xdotool. Exits 1 when any start failed.
 set -u
@@ -38,6 +41,11 @@ loop() {
     Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb-$display.log" 2>&1 &
     xvfb=$!
     until xdpyinfo -display ":$display" >/dev/null 2>&1; do sleep 0.1; done
+    churn=""
+    if [ "${CHURN:-0}" = 1 ]; then
+        sh -c "while :; do xdpyinfo -display :$display >/dev/null 2>&1; done" &
+        churn=$!
+    fi
     failed=0
     i=0
     while [ "$i" -lt "$starts" ]; do
@@ -62,6 +70,7 @@ loop() {
         fi
     done
     echo "$game: $failed of $starts starts failed"
+    [ -n "$churn" ] && kill "$churn"
     kill "$xvfb"
     wait "$xvfb" 2>/dev/null
     [ "$failed" -eq 0 ]
@@ -74,15 +83,19 @@ while [ "$n" -lt "$busy" ]; do
     n=$((n + 1))
 done
 
-loop orbitshot Orbitshot "$first" >"$work/orbitshot.out" 2>/dev/null &
-a=$!
-loop wellfight Wellfight "$((first + 1))" >"$work/wellfight.out" 2>/dev/null &
-b=$!
-loop lander Lander "$((first + 2))" >"$work/lander.out" 2>/dev/null &
-c=$!
+loops=""
+number=$first
+for game in ${GAMES:-orbitshot wellfight lander}; do
+    title=$(echo "$game" | sed 's/^./\U&/')
+    loop "$game" "$title" "$number" >"$work/$game.out" 2>/dev/null &
+    loops="$loops $!"
+    number=$((number + 1))
+done
 result=0
-for loop_pid in $a $b $c; do
+for loop_pid in $loops; do
     wait "$loop_pid" || result=1
 done
-cat "$work/orbitshot.out" "$work/wellfight.out" "$work/lander.out"
+for game in ${GAMES:-orbitshot wellfight lander}; do
+    cat "$work/$game.out"
+done
 exit "$result"
