@@ -316,12 +316,15 @@ const char *connect_remote(const char *host, int port) {
 
 // Why the display would not take a connection, in words. What Xlib leaves in errno may come from
 // its look for an authorisation file, so a plain socket goes where Xlib's went (the display's
-// local socket, or the host's X port) and tells whether the server took the connection at all.
+// local sockets, the abstract one first, or the host's X port) and tells whether the server
+// took the connection at all; of two local refusals, the abstract socket's is told.
 void note_display_failure(const char *host, int number) {
     const bool local = !host[0] || std::strcmp(host, "unix") == 0;
     const std::string path = kLocalSocketPrefix + std::to_string(number);
     const char *refused =
         local ? connect_local(path.c_str(), true) : connect_remote(host, kTcpPortBase + number);
+    if (local && refused && !connect_local(path.c_str(), false))
+        refused = nullptr;
     std::snprintf(session.display_failure, sizeof session.display_failure, "%s",
                   refused ? refused : "the X server closed the connection before it was set up");
 }
