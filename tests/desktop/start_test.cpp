@@ -20,6 +20,10 @@ using namespace desktop_tests;
 
 namespace {
 
+// More connections than a game makes when it asks each way once (its own, the library's, and
+// one to learn why a display failed): only a game that asks again gets through.
+const int kRefusedAtFirst = 5;
+
 struct Refusal {
     const char *name;
     int refusals; // connections closed before the display answers, or RefusingDisplay::kAlways
@@ -44,12 +48,12 @@ TEST_P(StartOnARefusingDisplay, PlaysOnceItAnswersOrSaysWhy) {
     EXPECT_EQ(process.stderr_text(),
               std::string(c.game.name) + ": cannot open the X display \"" + display.name() +
                   "\": the X server closed the connection before it was set up\n");
-    EXPECT_GT(display.refused(), 1) << "the game asked only once";
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, StartOnARefusingDisplay,
-                         testing::ValuesIn(every_game_with<Refusal>(
-                             {{"RefusedTwice", 2}, {"RefusedAlways", RefusingDisplay::kAlways}})),
-                         game_case_name<Refusal>);
+INSTANTIATE_TEST_SUITE_P(
+    Games, StartOnARefusingDisplay,
+    testing::ValuesIn(every_game_with<Refusal>({{"RefusedFiveTimes", kRefusedAtFirst},
+                                                {"RefusedAlways", RefusingDisplay::kAlways}})),
+    game_case_name<Refusal>);
 
 } // namespace
