@@ -36,13 +36,17 @@ int answer_options(const Game &game, int argc, char **argv);
 
 // Gives the window its name, class, icon and owner (_NET_WM_PID, WM_CLIENT_MACHINE), and notes
 // which signals the game was started with ignored (nohup ignores SIGHUP; a shell starts `game &`
-// with SIGINT and SIGQUIT ignored): those stay ignored. Call it before allegro_init, which makes
-// the window and puts the library's own signal handlers in.
+// with SIGINT and SIGQUIT ignored): those stay ignored. Then opens the game's own connection to
+// the display and holds it through allegro_init: an X server whose last client has just gone
+// resets itself and closes the connections made meanwhile, so a refused connection is tried
+// again, for a moment, and a server with a client cannot reset under the library's connection.
+// Call it before allegro_init, which makes the window and puts the library's own signal handlers
+// in.
 void prepare_window(const Game &game);
 
-// Call it when allegro_init fails. Says why in one line on stderr that starts with the
-// program's name: that DISPLAY is not set, or which display cannot be opened, or else the
-// library's own reason.
+// Call it straight after allegro_init fails. Says why in one line on stderr that starts with the
+// program's name: that DISPLAY is not set, or which display cannot be opened and what its
+// connection answered, or else the library's own reason.
 void report_start_failure(const char *program);
 
 // Call it straight after allegro_init. Sets the window's title. From now on:

@@ -162,7 +162,7 @@ TEST_P(Options, DoubleDashAloneStartsTheGame) {
 }
 
 // Without a display to open, every game says in the same one line that DISPLAY is not set, or
-// names the display it cannot open, and fails.
+// names the display it cannot open and what the connection answered, and fails.
 TEST_P(Options, MissingDisplayIsSaidAndNamed) {
     const Game game = GetParam();
     const std::string name = game.name;
@@ -171,9 +171,12 @@ TEST_P(Options, MissingDisplayIsSaidAndNamed) {
         std::string line;
     };
     // No server listens on display 65000 (its TCP port would be past the last one).
-    for (const Case &c : {Case{nullptr, name + ": cannot open an X display: DISPLAY is not set\n"},
-                          Case{"", name + ": cannot open an X display: DISPLAY is not set\n"},
-                          Case{":65000", name + ": cannot open the X display \":65000\"\n"}}) {
+    for (const Case &c :
+         {Case{nullptr, name + ": cannot open an X display: DISPLAY is not set\n"},
+          Case{"", name + ": cannot open an X display: DISPLAY is not set\n"},
+          Case{":65000", name + ": cannot open the X display \":65000\": Connection refused\n"},
+          Case{"nodisplay", name + ": cannot open the X display \"nodisplay\": not an X display "
+                                   "name\n"}}) {
         const Output run = run_to_end(game, {}, false, c.display);
         const char *shown = c.display ? c.display : "(unset)";
         EXPECT_EQ(run.status, 1) << shown;
