@@ -30,8 +30,10 @@ int answer_options(const Game &game, int argc, char **argv);
 
 // Gives the window its name, class and icon, and notes which signals the game was started
 // with ignored (nohup ignores SIGHUP; a shell starts `game &` with SIGINT and SIGQUIT
-// ignored): those stay ignored. Call it before allegro_init, which makes the window and puts
-// the library's own signal handlers in.
+// ignored): those stay ignored. Blocks SIGCONT on the calling thread for every thread started
+// after it (pause.h); the main loop's thread takes it back with drop_stopped_time. Call it
+// before allegro_init, which makes the window, starts the library's threads and puts the
+// library's own signal handlers in.
 void prepare_window(const Game &game);
 
 // Call it when allegro_init fails. Says why in one line on stderr that starts with the
@@ -44,7 +46,6 @@ void report_start_failure(const char *program);
 //   window's close button does) and the game ends as on Escape;
 // - SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT and SIGQUIT end the process at once, by that
 //   signal, after one line that names it;
-// - a continue after a stop drops the ticks of the stopped time (pause.h);
 // - an X error or a lost display ends the program at once with one line and status 1.
 void join_desktop(const Game &game, void (*end_game)());
 
