@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -71,23 +72,51 @@ int game_windows_shown(const std::string &display_name, const Game &game) {
 
 namespace {
 
-// Whether sig's bit is set in the named signal mask of /proc/PID/status.
-bool in_signal_mask(pid_t pid, const std::string &mask, int sig) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+// Whether sig's bit is set in the named signal mask of a /proc status file.
+bool in_signal_mask(const std::string &status_file, const std::string &mask, int sig) {
+    std::ifstream status(status_file);
     for (std::string line; std::getline(status, line);)
         if (line.rfind(mask + ":", 0) == 0)
             return std::stoull(line.substr(mask.size() + 1), nullptr, 16) >> (sig - 1) & 1;
     return false;
 }
 
+std::string process_status(pid_t pid) {
+    return "/proc/" + std::to_string(pid) + "/status";
+}
+
+std::string thread_file(pid_t pid, pid_t tid, const std::string &name) {
+    return "/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/" + name;
+}
+
 } // namespace
 
 bool catches(pid_t pid, int sig) {
-    return in_signal_mask(pid, "SigCgt", sig);
+    return in_signal_mask(process_status(pid), "SigCgt", sig);
 }
 
 bool ignores(pid_t pid, int sig) {
-    return in_signal_mask(pid, "SigIgn", sig);
+    return in_signal_mask(process_status(pid), "SigIgn", sig);
+}
+
+std::vector<pid_t> threads_of(pid_t pid) {
+    std::vector<pid_t> threads;
+    for (const auto &entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
+        threads.push_back(std::stoi(entry.path().filename().string()));
+    std::sort(threads.begin(), threads.end());
+    return threads;
+}
+
+std::string thread_name(pid_t pid, pid_t tid) {
+    std::ifstream comm(thread_file(pid, tid, "comm"));
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+bool thread_blocks(pid_t pid, pid_t tid, int sig) {
+    return in_signal_mask(thread_file(pid, tid, "status"), "SigBlk", sig);
 }
 
 void send_handled_signal(testsupport::GameProcess &process, int sig) {

@@ -97,6 +97,13 @@ int game_windows_shown(const std::string &display_name, const Game &game);
 bool catches(pid_t pid, int sig);
 bool ignores(pid_t pid, int sig);
 
+// The ids of the process's threads, from /proc/PID/task; the main thread's is the pid.
+std::vector<pid_t> threads_of(pid_t pid);
+// A thread's name, as /proc shows it.
+std::string thread_name(pid_t pid, pid_t tid);
+// Whether the thread blocks sig (SigBlk in /proc/PID/task/TID/status).
+bool thread_blocks(pid_t pid, pid_t tid, int sig);
+
 // Sends an ending signal that the game must handle itself: a test of the game's own ending must
 // not pass on the default action, which also ends the process by the signal without a word.
 void send_handled_signal(testsupport::GameProcess &process, int sig);
