@@ -25,9 +25,9 @@ int delay_stopped_ticks();
 void stop_delaying_stopped_ticks();
 
 // Stops this process for stop_s seconds, then runs pass again and again for twice
-// kStoppedTicksLate_s. Gives the most ticks of tick_s seconds that real time allows from the
-// continue to the end of the last pass: the continue comes no sooner than stop_s after the stop,
-// and two more for the timer's phase and the rounding.
+// kStoppedTicksLate_s. Gives the most ticks of tick_s seconds that can have come due in real
+// time from the continue (no sooner than stop_s after the stop) to the end of the last pass,
+// with two to spare for the timer's phase and the rounding.
 int stop_and_run_passes(double stop_s, double tick_s, const std::function<void()> &pass);
 
 } // namespace testsupport
