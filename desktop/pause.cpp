@@ -46,9 +46,20 @@ void wait_for_stopped_ticks() {
     sleep_ns(kBurstEnd_ns);
 }
 
+void continue_signal(sigset_t *set) {
+    sigemptyset(set);
+    sigaddset(set, SIGCONT);
+}
+
 } // namespace
 
 namespace desktop {
+
+void block_continue_for_threads_to_come() {
+    sigset_t cont;
+    continue_signal(&cont);
+    pthread_sigmask(SIG_BLOCK, &cont, nullptr);
+}
 
 void drop_stopped_time() {
     struct sigaction action {};
@@ -56,6 +67,9 @@ void drop_stopped_time() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGCONT, &action, nullptr);
+    sigset_t cont;
+    continue_signal(&cont);
+    pthread_sigmask(SIG_UNBLOCK, &cont, nullptr);
 }
 
 void note_tick() {

@@ -85,6 +85,8 @@ const int kTcpPortBase = 6000;
 // - The handler of the ending signals runs on the main thread only: the window's watcher blocks
 //   those signals, and so do the library's own threads. It reads request_end and takes the first
 //   signal with one atomic exchange, so that two signals at once cannot both count as the first.
+// - The handler of SIGCONT (pause.h) runs on the main thread only: every other thread is
+//   started with it blocked.
 // - The handler of the crash signals runs on whichever thread crashed or took the signal; it
 //   takes said, so that no other line follows its own.
 // - The X error handlers run on whichever thread meets the error (the main thread, the library's
@@ -467,6 +469,7 @@ void prepare_window(const Game &game) {
     session.library_window_creator = _xwin_window_creator;
     _xwin_window_creator = create_window_with_icon;
     note_ignored_signals();
+    desktop::block_continue_for_threads_to_come();
     hold_display();
 }
 
@@ -488,7 +491,6 @@ void join_desktop(const Game &game, void (*end_game)()) {
     set_window_title(game.title);
     session.request_end = end_game;
     end_on_signals();
-    desktop::drop_stopped_time();
     XSetIOErrorHandler(on_lost_display);
     XSetErrorHandler(on_x_error);
     // Runs before the library's exit handler, which was registered first and closes the window.

@@ -36,12 +36,13 @@ int answer_options(const Game &game, int argc, char **argv);
 
 // Gives the window its name, class, icon and owner (_NET_WM_PID, WM_CLIENT_MACHINE), and notes
 // which signals the game was started with ignored (nohup ignores SIGHUP; a shell starts `game &`
-// with SIGINT and SIGQUIT ignored): those stay ignored. Then opens the game's own connection to
-// the display and holds it through allegro_init: an X server whose last client has just gone
-// resets itself and closes the connections made meanwhile, so a refused connection is tried
-// again, for a moment, and a server with a client cannot reset under the library's connection.
-// Call it before allegro_init, which makes the window and puts the library's own signal handlers
-// in.
+// with SIGINT and SIGQUIT ignored): those stay ignored. Blocks SIGCONT on the calling thread for
+// every thread started after it (pause.h); the main loop's thread takes it back with
+// drop_stopped_time. Then opens the game's own connection to the display and holds it through
+// allegro_init: an X server whose last client has just gone resets itself and closes the
+// connections made meanwhile, so a refused connection is tried again, for a moment, and a server
+// with a client cannot reset under the library's connection. Call it before allegro_init, which
+// makes the window, starts the library's threads and puts the library's own signal handlers in.
 void prepare_window(const Game &game);
 
 // Call it straight after allegro_init fails. Says why in one line on stderr that starts with the
@@ -54,7 +55,6 @@ void report_start_failure(const char *program);
 //   window's close button does) and the game ends as on Escape;
 // - SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT and SIGQUIT end the process at once, by that
 //   signal, after one line that names it;
-// - a continue after a stop drops the ticks of the stopped time (pause.h);
 // - an X error or a lost display ends the program at once with one line and status 1.
 void join_desktop(const Game &game, void (*end_game)());
 

@@ -83,6 +83,8 @@ int main(int argc, char **argv) {
     clear_to_color(buffer, makecol(0, 0, 0));
     set_close_button_callback(close_button);
 
+    // Every thread has started: a continue after a stop is taken here, on the main loop's.
+    desktop::drop_stopped_time();
     dude craft;
     arena lines = start_attempt(craft);
     while (run_pass(buffer, craft, lines)) {

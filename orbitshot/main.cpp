@@ -106,6 +106,8 @@ int main(int argc, char **argv) {
         return answered;
     if (!init())
         return 1;
+    // Every thread has started: a continue after a stop is taken here, on the main loop's.
+    desktop::drop_stopped_time();
     int status = 0;
     try {
         setUpWorld();

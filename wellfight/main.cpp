@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // wellfight: a gravity-well dogfight. Start-up, the tick timer and the main loop.
+#include "pause.h"
 #include "session.h"
 #include "tick.h"
 #include "world.h"
@@ -72,6 +73,8 @@ int main(int argc, char **argv) {
     build_world();
     camera_x = 0;
     camera_y = 0;
+    // Every thread has started: a continue after a stop is taken here, on the main loop's.
+    desktop::drop_stopped_time();
     while (run_pass()) {
     }
     return desktop::finish(0);

@@ -10,6 +10,7 @@
 #include "text_reference.h"
 
 #include <allegro.h>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -45,36 +46,48 @@ class Flight : public ::testing::Test {
     arena lines{};
 };
 
-// The tick timer's callback, as the game's start-up puts it in.
+// How a tick changes the craft's fall with no key held.
+const double kGravity_px_per_tick2 = 0.3;
+
+std::atomic<int> ticks_handed_over{0};
+
+// The tick timer's callback, as the game's start-up puts it in, and a count of its calls.
 void count_tick() {
     logic_time += 1;
+    ticks_handed_over += 1;
     desktop::note_tick();
 }
 
 // Ctrl+Z in the terminal and fg: the library's timer counts the stopped second as due ticks and
-// hands them over at once on continue. They are dropped and the craft is where it was, while
-// ticks that are late for any other reason still run, all in one pass.
-TEST_F(Flight, PassAfterAStopAndContinueRunsNoneOfTheStoppedTicks) {
+// hands them over at once on continue, here only well after the main loop has taken the
+// continue. The passes wait for them and drop them: from the continue on, no more ticks run
+// than real time allows, while ticks that are late for any other reason still run.
+TEST_F(Flight, PassesAfterAStopAndContinueRunNoneOfTheStoppedTicks) {
     const double kStop_s = 1.0;
-    const int kBurstWait_ms = 50;   // for the timer to hand the stopped second's ticks over
     const int kTimerStart_ms = 100; // for the timer's thread to start counting
     BITMAP *buffer = create_bitmap(SCREEN_W, SCREEN_H);
     ASSERT_NE(buffer, nullptr);
     ASSERT_EQ(install_timer(), 0);
+    ASSERT_EQ(testsupport::delay_stopped_ticks(), 0);
     ASSERT_EQ(install_int_ex(count_tick, BPS_TO_TIMER(kTicksPerSecond)), 0);
     desktop::drop_stopped_time();
-    const float y = craft.y;
     rest(kTimerStart_ms);
-    testsupport::stop_this_process_for(kStop_s);
-    rest(kBurstWait_ms);
-    const int due = logic_time;
-    const bool went_on = run_pass(buffer, craft, lines);
+    const float vy = craft.vy;
+    const int before = ticks_handed_over;
+    bool went_on = true;
+    const int allowed = testsupport::stop_and_run_passes(kStop_s, 1.0 / kTicksPerSecond, [&] {
+        went_on = run_pass(buffer, craft, lines) && went_on;
+    });
+    const int handed_over = ticks_handed_over - before;
     remove_int(count_tick);
+    testsupport::stop_delaying_stopped_ticks();
     remove_timer();
     destroy_bitmap(buffer);
     EXPECT_TRUE(went_on);
-    EXPECT_GE(due, kTicksPerSecond * kStop_s / 2) << "the timer did not count the stopped time";
-    EXPECT_EQ(craft.y, y) << "a tick of the stopped time ran";
+    EXPECT_GE(handed_over, kTicksPerSecond * kStop_s)
+        << "the timer did not hand the stopped time's ticks over";
+    EXPECT_LE(std::lround((craft.vy - vy) / kGravity_px_per_tick2), allowed)
+        << "ticks of the stopped time ran";
 }
 
 TEST_F(Flight, AttemptStartsAtTheTopWithNoTicksPending) {

@@ -5,7 +5,9 @@
 #include "pause.h"
 #include "stop_self.h"
 
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -141,32 +143,36 @@ TEST_F(WorldTest, DrainRunsEveryDueTickEvenAfterTheGameIsOver) {
     EXPECT_EQ(shot->x, 775); // three moves of 25 pixels
 }
 
-// The tick timer's callback, as the game's start-up puts it in.
+std::atomic<int> ticksHandedOver{0};
+
+// The tick timer's callback, as the game's start-up puts it in, and a count of its calls.
 void countTick() {
     ++ticks;
+    ++ticksHandedOver;
     desktop::note_tick();
 }
 
 // Ctrl+Z in the terminal and fg: the library's timer counts the stopped second as due ticks and
-// hands them over at once on continue. They are dropped, so the countdown leaves the stopped
-// time out, while ticks that are late for any other reason still run (the test above).
-TEST_F(WorldTest, DrainAfterAStopAndContinueRunsNoneOfTheStoppedTicks) {
+// hands them over at once on continue, here only well after the main loop has taken the
+// continue. The passes wait for them and drop them, so the countdown leaves the stopped time
+// out, while ticks that are late for any other reason still run (the test above).
+TEST_F(WorldTest, PassesAfterAStopAndContinueRunNoneOfTheStoppedTicks) {
     const double kStop_s = 1.0;
-    const int kBurstWait_ms = 50;   // for the timer to hand the stopped second's ticks over
     const int kTimerStart_ms = 100; // for the timer's thread to start counting
     addTarget(100, 100);
     ASSERT_EQ(install_timer(), 0);
+    ASSERT_EQ(testsupport::delay_stopped_ticks(), 0);
     ASSERT_EQ(install_int_ex(countTick, BPS_TO_TIMER(1 / kDt)), 0);
     desktop::drop_stopped_time();
     rest(kTimerStart_ms);
-    testsupport::stop_this_process_for(kStop_s);
-    rest(kBurstWait_ms);
-    const int due = ticks;
-    drainTicks();
+    const int before = ticksHandedOver;
+    const int allowed = testsupport::stop_and_run_passes(kStop_s, kDt, runPass);
+    const int handedOver = ticksHandedOver - before;
     remove_int(countTick);
+    testsupport::stop_delaying_stopped_ticks();
     remove_timer();
-    EXPECT_GE(due, kStop_s / kDt / 2) << "the timer did not count the stopped time";
-    EXPECT_EQ(timeLeft, 60) << "the stopped time was taken from the countdown";
+    EXPECT_GE(handedOver, kStop_s / kDt) << "the timer did not hand the stopped time's ticks over";
+    EXPECT_LE(std::lround((60 - timeLeft) / kDt), allowed) << "ticks of the stopped time ran";
 }
 
 struct PassCase {

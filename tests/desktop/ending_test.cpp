@@ -6,18 +6,16 @@
 // by its own signal, a signal it was started with ignored stays ignored, and a game stopped from
 // its terminal and continued goes on from where it stopped.
 #include "running_game.h"
+#include "shared_memory.h"
 #include "steps.h"
 
 #include <X11/keysym.h>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <ctime>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -31,9 +29,6 @@ using namespace desktop_tests;
 namespace {
 
 const double kStillRunning_s = 1.0; // how long a game must outlive a signal it ignores
-const unsigned kModeBits = 0777;
-const unsigned kPrivateMode = 0600;
-const unsigned kMarkedForRemoval = 01000; // the kernel's SHM_DEST flag, as /proc shows the mode
 
 // ---- The frame's shared memory -------------------------------------------------------------
 
@@ -89,13 +84,12 @@ TEST_P(FrameMemory, IsPrivateWhileTheGamePlaysAndGoesWithItHoweverItEnds) {
     ASSERT_TRUE(running.start()) << running.process.stderr_text();
     const pid_t pid = running.process.pid();
     // The window shows a moment before the game has made its segment private.
-    const auto private_and_marked = [pid, since] {
+    const auto all_private_and_marked = [pid, since] {
         const std::vector<Segment> segments = segments_made_by(pid, since);
-        return !segments.empty() && std::all_of(segments.begin(), segments.end(), [](auto s) {
-            return (s.mode & kModeBits) == kPrivateMode && s.mode & kMarkedForRemoval;
-        });
+        return !segments.empty() &&
+               std::all_of(segments.begin(), segments.end(), testsupport::private_and_marked);
     };
-    EXPECT_TRUE(eventually(private_and_marked, kSegmentSettles_s))
+    EXPECT_TRUE(eventually(all_private_and_marked, kSegmentSettles_s))
         << "the frame's segments, by id and mode, are open to others, outlive a game that is "
            "killed, or are not there:"
         << testing::PrintToString(segments_made_by(pid, since));
@@ -251,5 +245,29 @@ TEST(StopAndContinue, OrbitshotCountdownLeavesOutTheStoppedTime) {
     EXPECT_GT(lasted, kCountdown_s + kOrbitshotStop_s - kCountdownSlack_s)
         << "the stopped time was taken from the countdown";
 }
+
+class ContinueThread : public testing::TestWithParam<Game> {};
+
+// A continue after a stop is taken by the main loop's thread, so that it is noticed before the
+// loop's next look at its due ticks: every other thread (the game library's, the window's
+// watcher) blocks SIGCONT, and the main thread takes it.
+TEST_P(ContinueThread, OnlyTheMainLoopsThreadTakesIt) {
+    RunningGame running(GetParam());
+    ASSERT_TRUE(running.start()) << running.process.stderr_text();
+    const pid_t pid = running.process.pid();
+    EXPECT_TRUE(catches(pid, SIGCONT)) << "the game leaves a continue alone";
+    const std::vector<pid_t> threads = threads_of(pid);
+    EXPECT_GT(threads.size(), 1u) << "the game runs on one thread alone";
+    for (const pid_t tid : threads) {
+        const bool blocks = thread_blocks(pid, tid, SIGCONT);
+        if (tid == pid)
+            EXPECT_FALSE(blocks) << "the main thread never takes a continue";
+        else
+            EXPECT_TRUE(blocks) << "thread " << tid << " (" << thread_name(pid, tid)
+                                << ") can take a continue";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, ContinueThread, testing::ValuesIn(kGames), game_name);
 
 } // namespace

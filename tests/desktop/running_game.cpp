@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -80,39 +81,24 @@ int game_windows_shown(const std::string &display_name, const Game &game) {
 
 namespace {
 
-// Whether sig's bit is set in the named signal mask of /proc/PID/status.
-bool in_signal_mask(pid_t pid, const std::string &mask, int sig) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+// Whether sig's bit is set in the named signal mask of a /proc status file.
+bool in_signal_mask(const std::string &status_file, const std::string &mask, int sig) {
+    std::ifstream status(status_file);
     for (std::string line; std::getline(status, line);)
         if (line.rfind(mask + ":", 0) == 0)
             return std::stoull(line.substr(mask.size() + 1), nullptr, 16) >> (sig - 1) & 1;
     return false;
 }
 
+std::string process_status(pid_t pid) {
+    return "/proc/" + std::to_string(pid) + "/status";
+}
+
+std::string thread_file(pid_t pid, pid_t tid, const std::string &name) {
+    return "/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/" + name;
+}
+
 } // namespace
-
-void PrintTo(const Segment &s, std::ostream *out) {
-    *out << s.id << ":" << std::oct << s.mode << std::dec;
-}
-
-std::vector<Segment> segments_made_by(pid_t pid, std::time_t since) {
-    std::vector<Segment> found;
-    std::ifstream table("/proc/sysvipc/shm");
-    std::string line;
-    std::getline(table, line); // the column names
-    while (std::getline(table, line)) {
-        std::istringstream row(line);
-        long long key, size, changed;
-        int id, creator, last_user, attached, uid, gid, cuid, cgid;
-        unsigned mode;
-        long long attach_time, detach_time;
-        if (row >> key >> id >> std::oct >> mode >> std::dec >> size >> creator >> last_user >>
-                attached >> uid >> gid >> cuid >> cgid >> attach_time >> detach_time >> changed &&
-            creator == pid && changed >= since)
-            found.push_back({id, mode});
-    }
-    return found;
-}
 
 bool eventually(const std::function<bool()> &test, double timeout_s) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
@@ -122,11 +108,31 @@ bool eventually(const std::function<bool()> &test, double timeout_s) {
 }
 
 bool catches(pid_t pid, int sig) {
-    return in_signal_mask(pid, "SigCgt", sig);
+    return in_signal_mask(process_status(pid), "SigCgt", sig);
 }
 
 bool ignores(pid_t pid, int sig) {
-    return in_signal_mask(pid, "SigIgn", sig);
+    return in_signal_mask(process_status(pid), "SigIgn", sig);
+}
+
+std::vector<pid_t> threads_of(pid_t pid) {
+    std::vector<pid_t> threads;
+    for (const auto &entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
+        threads.push_back(std::stoi(entry.path().filename().string()));
+    std::sort(threads.begin(), threads.end());
+    return threads;
+}
+
+std::string thread_name(pid_t pid, pid_t tid) {
+    std::ifstream comm(thread_file(pid, tid, "comm"));
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+bool thread_blocks(pid_t pid, pid_t tid, int sig) {
+    return in_signal_mask(thread_file(pid, tid, "status"), "SigBlk", sig);
 }
 
 void send_handled_signal(testsupport::GameProcess &process, int sig) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "game_process.h"
+#include "shared_memory.h"
 #include "virtual_display.h"
 
 #include <ctime>
@@ -105,6 +106,13 @@ int game_windows_shown(const std::string &display_name, const Game &game);
 bool catches(pid_t pid, int sig);
 bool ignores(pid_t pid, int sig);
 
+// The ids of the process's threads, from /proc/PID/task; the main thread's is the pid.
+std::vector<pid_t> threads_of(pid_t pid);
+// A thread's name, as /proc shows it.
+std::string thread_name(pid_t pid, pid_t tid);
+// Whether the thread blocks sig (SigBlk in /proc/PID/task/TID/status).
+bool thread_blocks(pid_t pid, pid_t tid, int sig);
+
 // Sends an ending signal that the game must handle itself: a test of the game's own ending must
 // not pass on the default action, which also ends the process by the signal without a word.
 void send_handled_signal(testsupport::GameProcess &process, int sig);
@@ -112,16 +120,8 @@ void send_handled_signal(testsupport::GameProcess &process, int sig);
 // Expects the program to have been ended by the signal itself, as a shell reports it.
 void expect_ended_by(testsupport::GameProcess &process, int sig);
 
-// A System V shared memory segment, as /proc/sysvipc/shm shows it.
-struct Segment {
-    int id;
-    unsigned mode; // permission bits and the kernel's flags
-};
-void PrintTo(const Segment &s, std::ostream *out);
-
-// The segments that process pid made since the given time. The time leaves out segments that
-// an earlier process of the same id left.
-std::vector<Segment> segments_made_by(pid_t pid, std::time_t since);
+using testsupport::Segment;
+using testsupport::segments_made_by;
 
 // Polls until the test passes or timeout_s runs out; the last answer.
 bool eventually(const std::function<bool()> &test, double timeout_s);

@@ -3,8 +3,10 @@
 
 // The harness's one way of starting programs: a program that cannot be started is named in the
 // error, with the reason; the launcher runs a program only for the test program that started it;
-// and a test program that is killed leaves neither its virtual display nor its game running.
+// and a test program that is killed leaves neither its virtual display nor its game running, nor
+// its frame memory, nor anything of its GNOME session.
 #include "gnome_session.h"
+#include "shared_memory.h"
 #include "spawn_program.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +15,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -28,6 +32,8 @@ namespace {
 
 using testsupport::Command;
 using testsupport::Pipe;
+using testsupport::Segment;
+using testsupport::segments_made_by;
 using testsupport::spawn;
 using testsupport::Stream;
 
@@ -38,6 +44,8 @@ const std::chrono::seconds kGoneDeadline{2};
 const std::chrono::seconds kSessionGoneDeadline{20};
 const char *const kSocketFolder = "/tmp/.X11-unix";
 const std::chrono::milliseconds kPollEvery{20};
+// How soon a killed test program's frame memory must be gone: its display must go first.
+const std::chrono::seconds kSegmentGoneDeadline{10};
 // The fields of /proc/PID/stat between the parent's pid and the start time.
 const int kStatFieldsBeforeStart = 17;
 
@@ -325,6 +333,64 @@ TEST(GnomeSession, EndsAllOfItselfAfterItsCompositorDied) {
     for (const Process &p : left)
         kill(p.pid, SIGKILL);
     EXPECT_EQ(names(left), std::vector<std::string>{});
+}
+
+// Reads fd line by line until a line is wanted; false when fd ends first.
+bool wait_for_line(int fd, const std::string &wanted) {
+    std::string line;
+    char c;
+    while (read(fd, &c, 1) == 1) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        if (line == wanted)
+            return true;
+        line.clear();
+    }
+    return false;
+}
+
+// Those of the segments that process pid made since the given time still there once the
+// deadline has passed, or none as soon as all have gone.
+std::vector<Segment> segments_left_after(pid_t pid, std::time_t since,
+                                         std::chrono::steady_clock::duration deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+        const std::vector<Segment> left = segments_made_by(pid, since);
+        if (left.empty() || std::chrono::steady_clock::now() >= end)
+            return left;
+        std::this_thread::sleep_for(kPollEvery);
+    }
+}
+
+// The tick-level tests' graphics mode makes its frame memory private and marks it for removal,
+// as a game does: a test program killed with SIGKILL leaves no segment behind once its display,
+// which holds the segment too, has gone with it.
+TEST(KilledTestProgram, LeavesNoFrameMemory) {
+    const std::time_t since = std::time(nullptr);
+    Pipe up;
+    Command command;
+    command.argv = {GRAPHICS_MODE_AND_WAIT_PROGRAM};
+    command.env = testsupport::environment_with_display("");
+    command.out = Stream::descriptor(up.write_end());
+    const pid_t program = spawn(command);
+    up.close_write_end();
+    const bool set = wait_for_line(up.read_end(), "up");
+    const std::vector<Segment> made = segments_made_by(program, since);
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+
+    const std::vector<Segment> left = segments_left_after(program, since, kSegmentGoneDeadline);
+    for (const Segment &segment : left)
+        shmctl(segment.id, IPC_RMID, nullptr); // so that a failure leaves nothing behind either
+    ASSERT_TRUE(set) << "the graphics mode was not set";
+    ASSERT_FALSE(made.empty()) << "the frame goes to the display through no shared memory";
+    for (const Segment &segment : made)
+        EXPECT_TRUE(testsupport::private_and_marked(segment))
+            << "open to others, or not marked for removal: " << testing::PrintToString(segment);
+    EXPECT_EQ(left.size(), 0u) << "segments left " << kSegmentGoneDeadline.count()
+                               << " s after the test program was killed";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "allegro_env.h"
 
+#include "session.h"
 #include "virtual_display.h"
 
 #include <allegro.h>
@@ -23,6 +24,8 @@ void AllegroEnvironment::SetUp() {
     set_color_depth(depth_ ? depth_ : desktop_color_depth());
     ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, width_, height_, 0, 0), 0)
         << "set_gfx_mode: " << allegro_error;
+    // As in the games: a test program that is killed leaves no frame memory behind.
+    desktop::make_frame_memory_private();
     release_all_input();
 }
 

@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 // Test start-up for the tick-level tests: a private virtual display and a real Allegro graphics
-// mode on it. No keyboard, mouse or timer driver is installed, so a test owns key[], mouse_x,
-// mouse_y and mouse_b outright and sets them as a player's hands would.
+// mode on it, whose frame memory is private and goes with the test program, as a game's does.
+// No keyboard, mouse or timer driver is installed, so a test owns key[], mouse_x, mouse_y and
+// mouse_b outright and sets them as a player's hands would.
 #pragma once
 
 #include <gtest/gtest.h>

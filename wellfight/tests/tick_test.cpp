@@ -7,6 +7,8 @@
 #include "tick.h"
 
 #include <allegro/internal/aintern.h>
+#include <atomic>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -125,28 +127,40 @@ TEST_F(TickTest, TimerMakesOneTickDueEvery33Milliseconds) {
     EXPECT_EQ(logic, 1);
 }
 
+std::atomic<int> ticks_handed_over{0};
+
+// The tick timer's callback as start_tick_timer puts it in, and a count of its calls.
+void count_tick() {
+    Inc_logic();
+    ticks_handed_over += 1;
+}
+
 // Ctrl+Z in the terminal and fg: the library's timer counts the stopped second as due ticks and
-// hands them over at once on continue. They are dropped and the world is where it was, while
-// ticks that are late for any other reason still run, one a pass (the test above).
-TEST_F(TickTest, PassAfterAStopAndContinueRunsNoneOfTheStoppedTicks) {
+// hands them over at once on continue, here only well after the main loop has taken the
+// continue. The passes wait for them and drop them: from the continue on, no more ticks run
+// than real time allows, while ticks that are late for any other reason still run, one a pass
+// (the test above).
+TEST_F(TickTest, PassesAfterAStopAndContinueRunNoneOfTheStoppedTicks) {
     const double kStop_s = 1.0;
-    const int kBurstWait_ms = 50;   // for the timer to hand the stopped second's ticks over
-    const int kTimerStart_ms = 100; // for the timer's thread to start counting
-    const int kStoppedTicks = 30;   // a second of ticks every 33 ms
-    put_ship(PLAYER, 400, 300, 1, 0);
+    const int kTimerStart_ms = 100;   // for the timer's thread to start counting
+    const int kStoppedTicks = 30;     // a second of ticks every 33 ms
+    put_ship(PLAYER, 400, 300, 1, 0); // one pixel a tick
     ASSERT_EQ(install_timer(), 0);
-    ASSERT_EQ(start_tick_timer(), 0);
+    ASSERT_EQ(testsupport::delay_stopped_ticks(), 0);
+    ASSERT_EQ(install_int(count_tick, TICK_MS), 0);
     desktop::drop_stopped_time();
     rest(kTimerStart_ms);
-    testsupport::stop_this_process_for(kStop_s);
-    rest(kBurstWait_ms);
-    const int due = logic;
-    const bool went_on = run_pass();
-    remove_int(Inc_logic);
+    const int before = ticks_handed_over;
+    bool went_on = true;
+    const int allowed = testsupport::stop_and_run_passes(kStop_s, TICK_MS / 1000.0,
+                                                         [&] { went_on = run_pass() && went_on; });
+    const int handed_over = ticks_handed_over - before;
+    remove_int(count_tick);
+    testsupport::stop_delaying_stopped_ticks();
     remove_timer();
     EXPECT_TRUE(went_on);
-    EXPECT_GE(due, kStoppedTicks / 2) << "the timer did not count the stopped time";
-    EXPECT_EQ(ships[PLAYER].x, 400) << "a tick of the stopped time ran";
+    EXPECT_GE(handed_over, kStoppedTicks) << "the timer did not hand the stopped time's ticks over";
+    EXPECT_LE(std::lround(ships[PLAYER].x - 400), allowed) << "ticks of the stopped time ran";
 }
 
 TEST_F(TickTest, EscapeEndsThePassWithoutRunningDueTicks) {
