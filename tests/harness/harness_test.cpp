@@ -26,6 +26,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -147,6 +148,31 @@ std::string read_all(int fd) {
     return text;
 }
 
+// Kills the stand-in for a test program with SIGKILL, and gives what it started that still runs
+// once the deadline has passed; those are then killed too, so that a failure leaves nothing
+// behind either.
+std::vector<Process> kill_and_find_left(pid_t program, const std::vector<Process> &started,
+                                        std::chrono::steady_clock::duration deadline) {
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    const std::vector<Process> left = left_after(started, deadline);
+    for (const Process &p : left)
+        kill(p.pid, SIGKILL);
+    return left;
+}
+
+// Starts a stand-in for a test program, with these arguments and its standard output on up,
+// where it says how far it got.
+pid_t start_stand_in(Pipe &up, std::vector<std::string> argv) {
+    Command command;
+    command.argv = std::move(argv);
+    command.env = testsupport::environment_with_display("");
+    command.out = Stream::descriptor(up.write_end());
+    const pid_t program = spawn(command);
+    up.close_write_end();
+    return program;
+}
+
 // A program that cannot be started throws, naming it and the reason, and leaves no process
 // behind, not even one to reap.
 TEST(Spawn, ProgramThatCannotStartIsNamedWithTheReason) {
@@ -242,20 +268,10 @@ TEST(DieWithParent, RunsTheProgramOnlyWhileItsParentIsTheOneItWasGiven) {
 // both run; what it started is found by its parent's pid before, and followed by pid after.
 TEST(KilledTestProgram, LeavesNeitherItsDisplayNorItsGameRunning) {
     Pipe up;
-    Command command;
-    command.argv = {DISPLAY_AND_GAME_PROGRAM};
-    command.env = testsupport::environment_with_display("");
-    command.out = Stream::descriptor(up.write_end());
-    const pid_t program = spawn(command);
-    up.close_write_end();
+    const pid_t program = start_stand_in(up, {DISPLAY_AND_GAME_PROGRAM});
     const std::string said = read_line(up.read_end());
     const std::vector<Process> started = children_of(program);
-    kill(program, SIGKILL);
-    waitpid(program, nullptr, 0);
-
-    const std::vector<Process> left = left_after(started, kGoneDeadline);
-    for (const Process &p : left)
-        kill(p.pid, SIGKILL); // so that a failure leaves nothing behind either
+    const std::vector<Process> left = kill_and_find_left(program, started, kGoneDeadline);
     ASSERT_EQ(said, "up") << "the display and the game did not both come up";
     EXPECT_EQ(names(started), (std::vector<std::string>{"Xvfb", "lander"}));
     EXPECT_EQ(names(left), std::vector<std::string>{})
@@ -287,22 +303,12 @@ std::vector<std::string> display_files_of(const std::vector<Process> &processes)
 // chance to remove.
 TEST(KilledTestProgram, LeavesNothingOfItsGnomeSession) {
     Pipe up;
-    Command command;
-    command.argv = {DISPLAY_AND_GAME_PROGRAM, "gnome"};
-    command.env = testsupport::environment_with_display("");
-    command.out = Stream::descriptor(up.write_end());
-    const pid_t program = spawn(command);
-    up.close_write_end();
+    const pid_t program = start_stand_in(up, {DISPLAY_AND_GAME_PROGRAM, "gnome"});
     std::istringstream said(read_line(up.read_end()));
     std::string word, display_name, runtime_dir;
     said >> word >> display_name >> runtime_dir;
     const std::vector<Process> started = descendants_of(program);
-    kill(program, SIGKILL);
-    waitpid(program, nullptr, 0);
-
-    const std::vector<Process> left = left_after(started, kSessionGoneDeadline);
-    for (const Process &p : left)
-        kill(p.pid, SIGKILL); // so that a failure leaves nothing behind either
+    const std::vector<Process> left = kill_and_find_left(program, started, kSessionGoneDeadline);
     ASSERT_EQ(word, "up") << "the session and the game did not both come up";
     for (const char *name : {"lander", "mutter", "Xwayland", "dbus-daemon"})
         EXPECT_TRUE(std::any_of(started.begin(), started.end(),
@@ -370,12 +376,7 @@ std::vector<Segment> segments_left_after(pid_t pid, std::time_t since,
 TEST(KilledTestProgram, LeavesNoFrameMemory) {
     const std::time_t since = std::time(nullptr);
     Pipe up;
-    Command command;
-    command.argv = {GRAPHICS_MODE_AND_WAIT_PROGRAM};
-    command.env = testsupport::environment_with_display("");
-    command.out = Stream::descriptor(up.write_end());
-    const pid_t program = spawn(command);
-    up.close_write_end();
+    const pid_t program = start_stand_in(up, {GRAPHICS_MODE_AND_WAIT_PROGRAM});
     const bool set = wait_for_line(up.read_end(), "up");
     const std::vector<Segment> made = segments_made_by(program, since);
     kill(program, SIGKILL);

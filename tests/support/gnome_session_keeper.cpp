@@ -16,6 +16,8 @@
 //   The command mutter runs in its session: it waits until the X display in DISPLAY answers,
 //   lets the user's programs in, writes "DISPLAY MUTTER_PID" on stdout and then waits to be ended.
 //   mutter ends its session when its command ends, so this one never ends by itself.
+#include "c_list.h"
+
 #include <X11/Xlib.h>
 
 #include <cerrno>
@@ -129,14 +131,6 @@ std::vector<std::string> session_environment(const std::string &runtime_dir) {
     return env;
 }
 
-std::vector<char *> c_list(std::vector<std::string> &strings) {
-    std::vector<char *> list;
-    for (std::string &s : strings)
-        list.push_back(s.data());
-    list.push_back(nullptr);
-    return list;
-}
-
 // Starts dbus-run-session -- mutter ... -- this program --report, with the report to report_fd,
 // in a process group of its own so that a terminal's Ctrl+C reaches the test program alone.
 pid_t start_session(const std::string &size, const std::string &runtime_dir, int report_fd) {
@@ -148,7 +142,7 @@ pid_t start_session(const std::string &size, const std::string &runtime_dir, int
     std::vector<std::string> args = {"dbus-run-session",  "--", "mutter", "--wayland", "--headless",
                                      "--virtual-monitor", size, "--",     self,        "--report"};
     std::vector<std::string> env = session_environment(runtime_dir);
-    std::vector<char *> argv = c_list(args), envp = c_list(env);
+    std::vector<char *> argv = testsupport::c_list(args), envp = testsupport::c_list(env);
     const pid_t pid = fork();
     if (pid != 0)
         return pid;

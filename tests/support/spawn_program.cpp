@@ -3,6 +3,8 @@
 
 #include "spawn_program.h"
 
+#include "c_list.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -20,15 +22,6 @@ namespace {
 
 // The launcher every program is started through (see die_with_parent.cpp).
 const char *const kDieWithParent = DIE_WITH_PARENT_PROGRAM;
-
-// The strings' data as the null-ended list that posix_spawn takes; they must outlive it.
-std::vector<char *> c_list(std::vector<std::string> &strings) {
-    std::vector<char *> list;
-    for (std::string &s : strings)
-        list.push_back(s.data());
-    list.push_back(nullptr);
-    return list;
-}
 
 // posix_spawn's file actions that give the program the command's streams and descriptors, and
 // the launcher its report descriptor; freed with the object.
@@ -126,7 +119,7 @@ pid_t spawn(const Command &command) {
     Pipe report;
     std::vector<std::string> args = launcher_args(command, report.write_end());
     std::vector<std::string> env = command.env.value_or(std::vector<std::string>{});
-    std::vector<char *> argv = c_list(args), envp = c_list(env);
+    std::vector<char *> argv = testsupport::c_list(args), envp = testsupport::c_list(env);
     const FileActions actions(command, report.write_end());
     const DefaultSignals signals;
     pid_t pid = -1;
