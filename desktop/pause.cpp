@@ -46,9 +46,12 @@ void wait_for_stopped_ticks() {
     sleep_ns(kBurstEnd_ns);
 }
 
-void continue_signal(sigset_t *set) {
-    sigemptyset(set);
-    sigaddset(set, SIGCONT);
+// Blocks (SIG_BLOCK) or unblocks (SIG_UNBLOCK) SIGCONT on the calling thread.
+void mask_continue(int how) {
+    sigset_t cont;
+    sigemptyset(&cont);
+    sigaddset(&cont, SIGCONT);
+    pthread_sigmask(how, &cont, nullptr);
 }
 
 } // namespace
@@ -56,9 +59,7 @@ void continue_signal(sigset_t *set) {
 namespace desktop {
 
 void block_continue_for_threads_to_come() {
-    sigset_t cont;
-    continue_signal(&cont);
-    pthread_sigmask(SIG_BLOCK, &cont, nullptr);
+    mask_continue(SIG_BLOCK);
 }
 
 void drop_stopped_time() {
@@ -67,9 +68,7 @@ void drop_stopped_time() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGCONT, &action, nullptr);
-    sigset_t cont;
-    continue_signal(&cont);
-    pthread_sigmask(SIG_UNBLOCK, &cont, nullptr);
+    mask_continue(SIG_UNBLOCK);
 }
 
 void note_tick() {
