@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: MIT
 
 // The lander: start-up, the tick timer and the main loop.
+#include "desktop.h"
 #include "dude.h"
 #include "flight.h"
 #include "outcome.h"
 #include "pause.h"
-#include "session.h"
 
 #include <allegro.h>
 #include <cstdio>
@@ -36,7 +36,7 @@ const desktop::Game kGame{"lander", "Lander", kHelp, window_icon};
 
 // Says on stderr why the game cannot start; the result is main's failure status.
 int fail(const char *what, const char *reason) {
-    std::fprintf(stderr, "lander: %s: %s\n", what, reason);
+    desktop::report_failure(kGame.program, what, reason);
     return EXIT_FAILURE;
 }
 

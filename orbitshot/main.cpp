@@ -2,16 +2,14 @@
 // SPDX-License-Identifier: MIT
 
 // The orbit shooter: start-up, the tick timer and the main loop.
+#include "desktop.h"
 #include "game.h"
 #include "pause.h"
-#include "session.h"
 #include "timer_period.h"
 
 #include <allegro.h>
 #include <cstdio>
-#include <fcntl.h>
 #include <new>
-#include <unistd.h>
 
 namespace {
 const int kWindowW = 800, kWindowH = 600; // pixels
@@ -31,6 +29,10 @@ const char kHelp[] =
 
 const desktop::Game kGame{"orbitshot", "Orbitshot", kHelp, window_icon};
 
+// Whether the game holds the system's 1 ms timer resolution, which it gives back however it
+// ends, a failed start included.
+bool timerPeriodHeld = false;
+
 void bumpTicks() {
     ++ticks;
     desktop::note_tick();
@@ -43,8 +45,9 @@ void closeButton() {
 
 // Says why the game cannot start, in one line; false, for returning straight on.
 bool fail(const char *what) {
-    std::fprintf(stderr, "orbitshot: %s: %s\n", what,
-                 allegro_error[0] ? allegro_error : "no reason given by the game library");
+    desktop::report_failure(kGame.program, what,
+                            allegro_error[0] ? allegro_error
+                                             : "no reason given by the game library");
     return false;
 }
 
@@ -52,18 +55,14 @@ bool fail(const char *what) {
 // sound system's libraries complain on stderr; those lines say nothing to a player, so they are
 // kept off the terminal. No sound card is fine.
 void installSoundQuietly() {
-    std::fflush(stderr);
-    const int saved = dup(STDERR_FILENO);
-    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved >= 0 && nowhere >= 0)
-        dup2(nowhere, STDERR_FILENO);
+    const desktop::QuietStderr quiet;
     install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr);
-    if (saved >= 0 && nowhere >= 0)
-        dup2(saved, STDERR_FILENO);
-    if (nowhere >= 0)
-        close(nowhere);
-    if (saved >= 0)
-        close(saved);
+}
+
+void giveTimerPeriodBack() {
+    if (timerPeriodHeld)
+        timeEndPeriod(1);
+    timerPeriodHeld = false;
 }
 
 bool init() {
@@ -89,6 +88,7 @@ bool init() {
     const TickTiming timing = tickTiming(get_refresh_rate());
     dt = timing.dt;
     timeBeginPeriod(1);
+    timerPeriodHeld = true;
     if (install_int_ex(bumpTicks, timing.period) != 0)
         return fail("cannot start the tick timer");
     buffer = create_bitmap(SCREEN_W, SCREEN_H);
@@ -104,8 +104,10 @@ int main(int argc, char **argv) {
     const int answered = desktop::answer_options(kGame, argc, argv);
     if (answered != desktop::kNoOption)
         return answered;
-    if (!init())
+    if (!init()) {
+        giveTimerPeriodBack();
         return 1;
+    }
     // Every thread has started: a continue after a stop is taken here, on the main loop's.
     desktop::drop_stopped_time();
     int status = 0;
@@ -117,7 +119,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "orbitshot: out of memory\n");
         status = 1;
     }
-    timeEndPeriod(1);
+    giveTimerPeriodBack();
     // The objects' pictures go back to the library while it is still there: its own exit
     // handler runs before the world's storage would be taken down.
     clearWorld();

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 // wellfight: a gravity-well dogfight. Start-up, the tick timer and the main loop.
+#include "desktop.h"
 #include "pause.h"
-#include "session.h"
 #include "tick.h"
 #include "world.h"
 
@@ -36,8 +36,7 @@ void close_button() {
 
 // One line on stderr naming the game, what failed and the library's reason; 1 for main.
 int fail(const char *what, const char *fallback_reason = "unknown reason") {
-    std::fprintf(stderr, "wellfight: %s: %s\n", what,
-                 allegro_error[0] ? allegro_error : fallback_reason);
+    desktop::report_failure(GAME.program, what, allegro_error[0] ? allegro_error : fallback_reason);
     return 1;
 }
 

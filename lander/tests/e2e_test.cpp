@@ -9,7 +9,7 @@
 #include "lander/tests/play.h"
 #include "virtual_display.h"
 
-#include <X11/keysym.h>
+#include "keys.h"
 #include <algorithm>
 #include <chrono>
 #include <memory>

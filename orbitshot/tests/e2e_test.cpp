@@ -6,7 +6,7 @@
 #include "steps.h"
 #include "virtual_display.h"
 
-#include <X11/keysym.h>
+#include "keys.h"
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -5,7 +5,7 @@
 
 #include "steps.h"
 
-#include <X11/keysym.h>
+#include "keys.h"
 
 namespace orbitshot_play {
 

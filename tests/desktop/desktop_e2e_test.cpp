@@ -7,15 +7,16 @@
 // what its window tells a desktop about it (its owner from its first map on), and a quiet stderr in
 // a normal game. Also the harness itself where these tests lean on it: a window that goes under it,
 // a start that fails, the program's environment.
+#include "desktop.h"
 #include "game_process.h"
 #include "running_game.h"
-#include "session.h"
+#include "shared/compose_line.h"
 #include "spawn_program.h"
 #include "steps.h"
 #include "virtual_display.h"
 #include "window_properties.h"
 
-#include <X11/keysym.h>
+#include "keys.h"
 #include <algorithm>
 #include <cerrno>
 #include <chrono>

@@ -3,7 +3,7 @@
 
 #include "allegro_env.h"
 
-#include "session.h"
+#include "desktop.h"
 #include "virtual_display.h"
 
 #include <allegro.h>

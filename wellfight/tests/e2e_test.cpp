@@ -9,7 +9,7 @@
 #include "virtual_display.h"
 #include "wellfight/tests/play.h"
 
-#include <X11/keysym.h>
+#include "keys.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>

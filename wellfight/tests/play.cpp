@@ -3,7 +3,7 @@
 
 #include "play.h"
 
-#include <X11/keysym.h>
+#include "keys.h"
 
 namespace wellfight_play {
 

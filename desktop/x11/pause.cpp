@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Arcade Trio developers
 // SPDX-License-Identifier: MIT
 
+// The stopped time's ticks dropped after a stop and continue, on the main loop's thread.
 #include "pause.h"
 
 #include <csignal>

@@ -97,7 +97,7 @@ int main(int argc, char **argv) {
     }
     std::ofstream out(argv[1]);
     out << "// Made by icon_source from the game's icon: its window icon.\n"
-           "#include \"session.h\"\n\nnamespace {\nconst char *const xpm[] = {\n";
+           "#include \"desktop.h\"\n\nnamespace {\nconst char *const xpm[] = {\n";
     for (const std::string &line : xpm_lines(pictures[0]))
         out << "    \"" << line << "\",\n";
     out << "};\nconst unsigned long argb[] = {\n";

@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Arcade Trio developers
 // SPDX-License-Identifier: MIT
 
-// How a game meets the desktop and the terminal: its window's title, class, icon and owner, its
-// command line, a start without a display, the end of a game asked for by a signal, a crash, a
-// lost display, and the frame's shared memory.
+// How a game meets its platform: the calls a game's main function makes, in the order it makes
+// them, to read its command line, start on the desktop, say why it cannot, and end. Each
+// platform has its side of them in a folder of its own; what every platform shares is in
+// shared/. The tick loop's calls are in pause.h, the timer resolution in timer_period.h.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +12,8 @@
 namespace desktop {
 
 // A window icon: an XPM picture for the game library, and the same picture in several sizes
-// as _NET_WM_ICON data (width, height, then 0xAARRGGBB pixels, for each size).
+// as _NET_WM_ICON data (width, height, then 0xAARRGGBB pixels, for each size). A platform that
+// takes the icon from the program's resources leaves it empty.
 struct WindowIcon {
     const char *const *xpm;
     const unsigned long *argb;
@@ -34,21 +36,23 @@ const int kNoOption = -1;
 // then 2, and nothing of the game is started.
 int answer_options(const Game &game, int argc, char **argv);
 
-// Gives the window its name, class, icon and owner (_NET_WM_PID, WM_CLIENT_MACHINE), and notes
-// which signals the game was started with ignored (nohup ignores SIGHUP; a shell starts `game &`
-// with SIGINT and SIGQUIT ignored): those stay ignored. Blocks SIGCONT on the calling thread for
-// every thread started after it (pause.h); the main loop's thread takes it back with
-// drop_stopped_time. Then opens the game's own connection to the display and holds it through
-// allegro_init: an X server whose last client has just gone resets itself and closes the
-// connections made meanwhile, so a refused connection is tried again, for a moment, and a server
-// with a client cannot reset under the library's connection. Call it before allegro_init, which
-// makes the window, starts the library's threads and puts the library's own signal handlers in.
+// Call it before allegro_init, which makes the window, starts the library's threads and puts
+// the library's own signal handlers in. Gives the window its name, class, icon and owner; notes
+// which signals the game was started with ignored (nohup ignores SIGHUP; a shell starts
+// `game &` with SIGINT and SIGQUIT ignored), which stay ignored; blocks SIGCONT on the calling
+// thread for every thread started after it (pause.h); and opens the game's own connection to
+// the display, held through allegro_init: an X server whose last client has just gone resets
+// itself and closes the connections made meanwhile, so a refused connection is tried again, for
+// a moment, and a server with a client cannot reset under the library's connection.
 void prepare_window(const Game &game);
 
-// Call it straight after allegro_init fails. Says why in one line on stderr that starts with the
+// Call it straight after allegro_init fails. Says why in one line that starts with the
 // program's name: that DISPLAY is not set, or which display cannot be opened and what its
 // connection answered, or else the library's own reason.
 void report_start_failure(const char *program);
+
+// Says why the game cannot go on starting, in one line: "program: what: reason".
+void report_failure(const char *program, const char *what, const char *reason);
 
 // Call it straight after allegro_init. Sets the window's title. From now on:
 // - SIGINT, SIGTERM and SIGHUP only call end_game (which must just set an atomic flag, as the
@@ -64,14 +68,23 @@ void join_desktop(const Game &game, void (*end_game)());
 // marked for removal, so that it goes with the game however the game ends.
 void make_frame_memory_private();
 
+// Keeps stderr off the terminal for as long as it lives: for a library call whose complaints
+// say nothing to a player.
+class QuietStderr {
+  public:
+    QuietStderr();
+    ~QuietStderr();
+    QuietStderr(const QuietStderr &) = delete;
+    QuietStderr &operator=(const QuietStderr &) = delete;
+
+  private:
+    int saved_ = -1; // stderr as it was, while it is kept quiet
+};
+
 // The end of main: when a signal ended the game, shuts the game library down and ends the
 // process by that signal, as a shell expects; otherwise gives back status. An ending signal
 // after this ends the process at once, by that signal.
 int finish(int status);
-
-// Puts "program: what" and a newline into line, the text cut to fit size but the newline always
-// kept, and gives its length (no terminating zero). Async-signal-safe: it only copies.
-std::size_t compose_line(char *line, std::size_t size, const char *program, const char *what);
 
 } // namespace desktop
 

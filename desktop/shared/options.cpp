@@ -1,0 +1,80 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
+// The command line, read as GNU programs read theirs: --help, --version, and status 2 for
+// anything else.
+#include "desktop.h"
+
+#include <cstdio>
+#include <getopt.h>
+#include <vector>
+
+namespace {
+
+// The exit status of a command line with an unknown option or an argument that is no option,
+// as GNU programs give it: nothing was started.
+const int kUsageStatus = 2;
+const char kOptionsHelp[] =
+    "Options:\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "An option may be shortened, as in --he. Any other argument is an error: the game names\n"
+    "it on standard error, opens no window and exits with status 2.\n"
+    "\n"
+    "Exit status: 0 when the game is quit or an option is answered, 1 when the game cannot\n"
+    "start or loses its display, 2 for a wrong argument.\n";
+// What getopt_long gives for the two options the game answers.
+const int kHelpOption = 'h';
+const int kVersionOption = 'v';
+const option kOptions[] = {{"help", no_argument, nullptr, kHelpOption},
+                           {"version", no_argument, nullptr, kVersionOption},
+                           {nullptr, 0, nullptr, 0}};
+
+// Prints the help or the version on stdout and gives the program's exit status.
+int answer(const desktop::Game &game, int asked) {
+    if (asked == kHelpOption)
+        std::printf("Usage: %s [--help | --version]\n%s\n%s", game.program, game.help,
+                    kOptionsHelp);
+    else
+        std::printf("%s (%s) %s\n", game.program, ARCADE_TRIO_PROJECT, ARCADE_TRIO_VERSION);
+    // Output that cannot be written (a closed or full stdout) is a failure, not a success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%s: cannot write to standard output\n", game.program);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+namespace desktop {
+
+int answer_options(const Game &game, int argc, char **argv) {
+    // getopt_long reorders the arguments it reads, and names the program in its messages after
+    // the first one: a copy leaves main's arguments alone and has the game's name, not the path
+    // it was started by. It reads the options before any other argument, so the first option
+    // found decides, and only a command line without one can leave an operand over.
+    // A program started with no arguments at all, not even its own name, has none to read.
+    if (argc < 1)
+        return kNoOption;
+    std::vector<char *> arguments(argv, argv + argc);
+    arguments[0] = const_cast<char *>(game.program);
+    arguments.push_back(nullptr);
+    const int found = getopt_long(argc, arguments.data(), "", kOptions, nullptr);
+    switch (found) {
+    case kHelpOption:
+    case kVersionOption:
+        return answer(game, found);
+    case -1:
+        if (optind == argc)
+            return kNoOption;
+        std::fprintf(stderr, "%s: extra operand '%s'\n", game.program, arguments[optind]);
+        break;
+    default:
+        break; // getopt_long has named the option on stderr
+    }
+    std::fprintf(stderr, "Try '%s --help' for more information.\n", game.program);
+    return kUsageStatus;
+}
+
+} // namespace desktop
