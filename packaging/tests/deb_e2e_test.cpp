@@ -9,7 +9,7 @@
 #include "virtual_display.h"
 #include "window_properties.h"
 
-#include <X11/keysym.h>
+#include "keys.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>

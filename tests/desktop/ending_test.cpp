@@ -9,7 +9,7 @@
 #include "shared_memory.h"
 #include "steps.h"
 
-#include <X11/keysym.h>
+#include "keys.h"
 #include <algorithm>
 #include <chrono>
 #include <csignal>

@@ -11,7 +11,7 @@
 #include "steps.h"
 #include "window_properties.h"
 
-#include <X11/keysym.h>
+#include "keys.h"
 #include <algorithm>
 #include <ctime>
 #include <gtest/gtest.h>

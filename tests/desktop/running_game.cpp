@@ -8,7 +8,6 @@
 #include "x_error_trap.h"
 
 // Xlib after Google Test: its macros (None, Bool) clash with GoogleTest's headers.
-#include <X11/Xlib.h>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -57,26 +56,7 @@ void destroy_window(RunningGame &running) {
 }
 
 int game_windows_shown(const std::string &display_name, const Game &game) {
-    Display *display = XOpenDisplay(display_name.c_str());
-    if (!display)
-        throw std::runtime_error("cannot open display " + display_name);
-    Window root = DefaultRootWindow(display), parent, *children = nullptr;
-    unsigned int n = 0;
-    int shown = 0;
-    if (XQueryTree(display, root, &root, &parent, &children, &n)) {
-        for (unsigned int i = 0; i < n; ++i) {
-            // A window can go between the list and the look at it.
-            testsupport::XErrorTrap trap(display);
-            XWindowAttributes a;
-            if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
-                a.width == game.width && a.height == game.height)
-                ++shown;
-        }
-        if (children)
-            XFree(children);
-    }
-    XCloseDisplay(display);
-    return shown;
+    return testsupport::viewable_windows_of_size(display_name, game.width, game.height);
 }
 
 namespace {

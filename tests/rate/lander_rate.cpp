@@ -11,7 +11,7 @@
 #include "flight.h"
 #include "outcome.h"
 
-#include <X11/keysym.h>
+#include "keys.h"
 #include <allegro.h>
 #include <climits>
 #include <map>

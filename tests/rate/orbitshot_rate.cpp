@@ -136,7 +136,7 @@ Result measure(const std::string &program, const LibraryFacts &facts) {
 Result measure_orbitshot(const std::string &program) {
     const LibraryFacts facts = ask_library(kWindowW_px, kWindowH_px, kMaxShown, kTextCells);
     // The library's shutting down leaves its own handler of X errors behind.
-    ignore_x_errors();
+    testsupport::ignore_x_errors();
     if (!facts.ok) {
         Result r;
         r.game = "orbitshot";

@@ -3,8 +3,7 @@
 
 #include "rate_common.h"
 
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
+#include "keys.h"
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -64,15 +63,7 @@ LineFit least_squares(const std::vector<Sample> &s, const std::vector<bool> &kee
     return f;
 }
 
-int ignore_x_error(Display *, XErrorEvent *) {
-    return 0;
-}
-
 } // namespace
-
-void ignore_x_errors() {
-    XSetErrorHandler(ignore_x_error);
-}
 
 LineFit robust_fit(const std::vector<Sample> &s) {
     std::vector<bool> keep(s.size(), true);

@@ -22,10 +22,6 @@ const double kKeyHold_s = 0.2; // a key held this long is seen by a polling game
 
 double now_s();
 
-// X errors in this program are ignored from here on: the window of a program that has just ended
-// is gone, a grab then fails, and that is all.
-void ignore_x_errors();
-
 // The window's pixels of a rectangle and the time they were seen: the middle of the request.
 struct Look {
     Snapshot pixels;

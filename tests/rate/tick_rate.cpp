@@ -91,7 +91,7 @@ int main(int argc, char **argv) {
         if (p.first != "orbitshot" && p.first != "wellfight" && p.first != "lander")
             return usage(argv[0]);
 
-    tickrate::ignore_x_errors();
+    testsupport::ignore_x_errors();
     std::vector<Result> results;
     if (programs.count("orbitshot")) {
         std::fprintf(stderr, "tick_rate: orbitshot: its whole minute of countdown...\n");

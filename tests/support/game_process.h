@@ -132,6 +132,10 @@ class GameProcess {
     int width_ = 0, height_ = 0;
 };
 
+// X errors on this program's connections are ignored from here on: the window of a program that
+// has just ended is gone, a grab then fails, and that is all.
+void ignore_x_errors();
+
 // Sleeps for the given seconds.
 void pause_for(double seconds);
 

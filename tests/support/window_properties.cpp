@@ -188,6 +188,29 @@ void destroy_window(const std::string &display_name, unsigned long window) {
                       [&](Display *dpy) { XDestroyWindow(dpy, window); });
 }
 
+int viewable_windows_of_size(const std::string &display_name, int width, int height) {
+    Display *display = XOpenDisplay(display_name.c_str());
+    if (!display)
+        throw std::runtime_error("cannot open display " + display_name);
+    Window root = DefaultRootWindow(display), parent, *children = nullptr;
+    unsigned int n = 0;
+    int shown = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &n)) {
+        for (unsigned int i = 0; i < n; ++i) {
+            // A window can go between the list and the look at it.
+            XErrorTrap trap(display);
+            XWindowAttributes a;
+            if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
+                a.width == width && a.height == height)
+                ++shown;
+        }
+        if (children)
+            XFree(children);
+    }
+    XCloseDisplay(display);
+    return shown;
+}
+
 std::string desktop_entry_value(const std::string &path, const std::string &key) {
     std::ifstream in(path);
     std::string line;

@@ -75,6 +75,10 @@ class TopLevelWindowCounter {
 // there.
 void destroy_window(const std::string &display_name, unsigned long window);
 
+// How many viewable top-level windows of width x height the display shows now; throws when the
+// display cannot be opened.
+int viewable_windows_of_size(const std::string &display_name, int width, int height);
+
 // The value of the first "key=" line of a desktop entry file, or "" when there is none.
 std::string desktop_entry_value(const std::string &path, const std::string &key);
 

@@ -21,7 +21,15 @@ int record_error(Display *, XErrorEvent *error) {
     return 0;
 }
 
+int ignore_error(Display *, XErrorEvent *) {
+    return 0;
+}
+
 } // namespace
+
+void ignore_x_errors() {
+    XSetErrorHandler(ignore_error);
+}
 
 XErrorTrap::XErrorTrap(Display *dpy) : one_at_a_time_(trap_mutex), dpy_(dpy) {
     XSync(dpy_, False);
