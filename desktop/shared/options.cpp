@@ -4,9 +4,12 @@
 // The command line, read as GNU programs read theirs: --help, --version, and status 2 for
 // anything else.
 #include "desktop.h"
+#include "shared/standard_streams.h"
 
 #include <cstdio>
+#include <cstring>
 #include <getopt.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -29,6 +32,29 @@ const int kVersionOption = 'v';
 const option kOptions[] = {{"help", no_argument, nullptr, kHelpOption},
                            {"version", no_argument, nullptr, kVersionOption},
                            {nullptr, 0, nullptr, 0}};
+
+// The first argument that getopt_long reads as an option: it reads every option before any
+// other argument, up to a lone "--", so this is the one a wrong command line went wrong on.
+const char *first_option(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            break;
+        if (argv[i][0] == '-' && argv[i][1] != '\0')
+            return argv[i];
+    }
+    return "";
+}
+
+// What is wrong with an option that getopt_long refused (optopt: the option it took it for, if
+// any), in the words of GNU's getopt_long, whose own messages every C library words its own way.
+std::string option_complaint(const char *wrong, int taken_for) {
+    if (std::strncmp(wrong, "--", 2) != 0)
+        return std::string("invalid option -- '") + static_cast<char>(taken_for) + "'";
+    for (const option &known : kOptions)
+        if (known.name && known.val == taken_for)
+            return std::string("option '--") + known.name + "' doesn't allow an argument";
+    return std::string("unrecognized option '") + wrong + "'";
+}
 
 // Prints the help or the version on stdout and gives the program's exit status.
 int answer(const desktop::Game &game, int asked) {
@@ -57,9 +83,11 @@ int answer_options(const Game &game, int argc, char **argv) {
     // A program started with no arguments at all, not even its own name, has none to read.
     if (argc < 1)
         return kNoOption;
+    connect_standard_streams();
     std::vector<char *> arguments(argv, argv + argc);
     arguments[0] = const_cast<char *>(game.program);
     arguments.push_back(nullptr);
+    opterr = 0;
     const int found = getopt_long(argc, arguments.data(), "", kOptions, nullptr);
     switch (found) {
     case kHelpOption:
@@ -71,7 +99,9 @@ int answer_options(const Game &game, int argc, char **argv) {
         std::fprintf(stderr, "%s: extra operand '%s'\n", game.program, arguments[optind]);
         break;
     default:
-        break; // getopt_long has named the option on stderr
+        std::fprintf(stderr, "%s: %s\n", game.program,
+                     option_complaint(first_option(argc, argv), optopt).c_str());
+        break;
     }
     std::fprintf(stderr, "Try '%s --help' for more information.\n", game.program);
     return kUsageStatus;

@@ -3,6 +3,7 @@
 
 // The game's start on an X desktop, step by step: before the library starts, and once it has.
 #include "pause.h"
+#include "shared/standard_streams.h"
 #include "x11/session.h"
 
 #include <allegro.h>
@@ -14,6 +15,9 @@
 namespace desktop {
 
 using namespace x11;
+
+// A program started from a terminal has its streams already.
+void connect_standard_streams() {}
 
 void prepare_window(const Game &game) {
     give_window_icon_and_owner(game);
