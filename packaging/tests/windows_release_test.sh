@@ -23,11 +23,12 @@ work=$(cd "$work" && pwd)
 for tool in git python3 sha256sum cmp; do
     command -v "$tool" >/dev/null || { echo "windows-release: $tool is not installed" >&2; exit 1; }
 done
-top=$(git -C "$source" rev-parse --show-toplevel 2>&1) && [ "$top" = "$(cd "$source" && pwd -P)" ] || {
-    echo "windows-release: $source is no git checkout of its own (${top%%$'\n'*}), so there is no" \
-        "list of its tracked files to copy" >&2
+top=$(git -C "$source" rev-parse --show-toplevel 2>&1) || top="none (${top%%$'\n'*})"
+if [ "$top" != "$(cd "$source" && pwd -P)" ]; then
+    echo "windows-release: $source is no git checkout of its own (its checkout: $top), so there" \
+        "is no list of its tracked files to copy" >&2
     exit 1
-}
+fi
 version=$(sed -n 's/^project(arcade-trio VERSION \([0-9.]*\) .*/\1/p' "$source/CMakeLists.txt")
 release_date=$(sed -n 's/^ -- .*  //p' "$source/packaging/debian/changelog.in" | head -n 1)
 epoch=$(LC_ALL=C date -u -d "$release_date" +%s)
@@ -78,13 +79,14 @@ import zipfile
 
 def entries(path):
     with zipfile.ZipFile(path) as z:
-        return {i.filename: (i.date_time, i.external_attr, i.create_system, i.extra, i.CRC,
-                             i.compress_size) for i in z.infolist()}
+        return {i.filename: (f"dated {i.date_time}, mode {i.external_attr >> 16:o}, "
+                             f"{len(i.extra)} bytes of extra fields, CRC {i.CRC:08x}, "
+                             f"{i.compress_size} bytes") for i in z.infolist()}
 
 a, b = entries(sys.argv[1]), entries(sys.argv[2])
 for name in sorted(set(a) | set(b)):
     if a.get(name) != b.get(name):
-        print(f"  {name}: {a.get(name)} / {b.get(name)}")
+        print(f"  {name}: {a.get(name, 'missing')} / {b.get(name, 'missing')}")
 EOF
 fi
 
