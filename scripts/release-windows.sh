@@ -63,7 +63,7 @@ import time
 import zipfile
 
 zip_path, top, version, epoch = sys.argv[1:5]
-spec = sys.argv[5:]
+listed = sys.argv[5:]
 # DOS time stamps hold local time with no zone: the release's date is written as UTC reads it.
 when = time.gmtime(int(epoch))[:6]
 UNIX = 3  # "made by" system: the modes below are Unix modes
@@ -71,7 +71,7 @@ DIRECTORY_MODE, FILE_MODE, PROGRAM_MODE = 0o40755, 0o100644, 0o100755
 MSDOS_DIRECTORY = 0x10
 
 members = {}
-for dest, source, kind in zip(spec[0::3], spec[1::3], spec[2::3]):
+for dest, source, kind in zip(listed[0::3], listed[1::3], listed[2::3]):
     with open(source, "rb") as f:
         data = f.read()
     if kind == "text":
