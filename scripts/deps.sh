@@ -4,9 +4,11 @@
 
 # Installs the Debian packages that building needs; with "package", also what making the Debian
 # package needs, with "test", also what testing needs, and with "piuparts", what making the
-# package and Debian's install test of it (scripts/piuparts.sh) need. Only what is missing is
-# installed; the package lists are refreshed once, first.
-# Usage: scripts/deps.sh build|package|test|piuparts
+# package and Debian's install test of it (scripts/piuparts.sh) need, and with "windows", what
+# testing needs and what building the Windows programs, their zip and their tests under Wine
+# need (scripts/check-windows.sh). Only what is missing is installed; the package lists are
+# refreshed once, first.
+# Usage: scripts/deps.sh build|package|test|piuparts|windows
 set -euo pipefail
 
 build_pkgs=(build-essential cmake pkg-config liballegro4-dev libx11-dev libpng-dev
@@ -17,13 +19,19 @@ package_pkgs=(dpkg-dev file)
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb libxtst-dev valgrind desktop-file-utils appstream
            lintian reuse python3-debian mutter xwayland dbus-daemon)
 piuparts_pkgs=(piuparts)
+# The Windows programs: MinGW-w64's C++ cross compiler, icoutils for their icons, python3 for
+# their zip; Wine (wine64 runs 64-bit programs) and a window manager for its windows, on top of
+# the tests' own virtual displays, for their tests.
+windows_pkgs=(g++-mingw-w64-x86-64 icoutils python3 wine wine64 openbox)
 
 case "${1:-build}" in
     build) wanted=("${build_pkgs[@]}") ;;
     package) wanted=("${build_pkgs[@]}" "${package_pkgs[@]}") ;;
     test) wanted=("${build_pkgs[@]}" "${package_pkgs[@]}" "${test_pkgs[@]}") ;;
     piuparts) wanted=("${build_pkgs[@]}" "${package_pkgs[@]}" "${piuparts_pkgs[@]}") ;;
-    *) echo "usage: $0 build|package|test|piuparts" >&2; exit 2 ;;
+    windows)
+        wanted=("${build_pkgs[@]}" "${package_pkgs[@]}" "${test_pkgs[@]}" "${windows_pkgs[@]}") ;;
+    *) echo "usage: $0 build|package|test|piuparts|windows" >&2; exit 2 ;;
 esac
 
 missing=()

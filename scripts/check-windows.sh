@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+# SPDX-License-Identifier: MIT
+
+# The Windows check, in one command: installs what is missing (scripts/deps.sh windows), makes
+# the Windows release with scripts/release-windows.sh (the windows preset's cross build and the
+# zip, in build/dist), unpacks the zip's top folder into build/wine-programs (the programs as a
+# player unpacks them), builds and runs the tests of those programs under Wine (the wine
+# presets), and last checks that the zip is reproducible (packaging/tests/windows_release_test.sh,
+# which makes it twice more, in build/windows-release-test). Each step is timed, and a summary
+# line names them all, or the step that failed; the first step that fails ends the check, and a
+# missing tool fails it.
+# Usage: scripts/check-windows.sh   (from any folder)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+version=$(sed -n 's/^project(arcade-trio VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+zip=$PWD/build/dist/arcade-trio-$version-windows-x86_64.zip
+timings=()
+started=$SECONDS
+elapsed() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
+summary() {
+    local line
+    line=$(printf '%s, ' "${timings[@]}")
+    echo "== windows: ${line%, }; total $(elapsed $((SECONDS - started)))"
+}
+# Runs the step named $1, the command after it, in a subshell that stops at its first failing
+# command, and notes its time; a failure ends the check.
+step() {
+    local name=$1 t0=$SECONDS status=0
+    shift
+    echo "== windows: $name"
+    set +e
+    (set -e && "$@")
+    status=$?
+    set -e
+    if [ "$status" -ne 0 ]; then
+        timings+=("$name FAILED after $(elapsed $((SECONDS - t0)))")
+        summary
+        exit 1
+    fi
+    timings+=("$name $(elapsed $((SECONDS - t0)))")
+}
+
+# The zip, in build/dist.
+make_zip() {
+    local made
+    made=$(scripts/release-windows.sh)
+    [ "$made" = "$zip" ] || { echo "check-windows: the zip made is $made, not $zip" >&2; return 1; }
+    ls -l "$zip"
+}
+# The zip's top folder's contents, the three programs among them, in build/wine-programs.
+unpack() {
+    local scratch=build/wine-programs.unpacked
+    rm -rf build/wine-programs "$scratch"
+    python3 -m zipfile -e "$zip" "$scratch"
+    mv "$scratch/$(basename "$zip" -windows-x86_64.zip)" build/wine-programs
+    rm -rf "$scratch"
+    for g in orbitshot wellfight lander; do
+        [ -f "build/wine-programs/$g.exe" ] || {
+            echo "check-windows: the zip has no $g.exe in its top folder" >&2
+            return 1
+        }
+    done
+    ls -l build/wine-programs
+}
+wine_tests() {
+    cmake --preset wine
+    cmake --build --preset wine
+    ctest --preset wine
+}
+
+step deps scripts/deps.sh windows
+step zip make_zip
+step unpack unpack
+step "wine tests" wine_tests
+step reproducible packaging/tests/windows_release_test.sh
+summary
