@@ -8,8 +8,11 @@
 # VERSION is the project's version in CMakeLists.txt. Everything lies under one top folder
 # arcade-trio-VERSION/: orbitshot.exe, wellfight.exe and lander.exe; README.txt, the players' text
 # (packaging/windows/README.txt.in); LICENSE.txt, the project's licence; and licences/, the
-# licences of what the programs hold (packaging/windows/licences/). The text files get Windows'
-# line ends (CRLF), so that any Notepad shows them. The zip is the same on every run from the same
+# licences of what the programs hold, as the Windows build gathered them from their sources
+# (build/windows/licences/: the game library's from its source, MinGW-w64's and GCC's from
+# Debian's copyright files of the cross compiler). The text files get Windows' line ends (CRLF),
+# so that any Notepad shows them; the licences, which name people in their own alphabets, are
+# UTF-8 and start with its byte order mark. The zip is the same on every run from the same
 # sources and programs, whatever the folder, umask, locale or time zone: its entries in a fixed
 # order, each with the release's date (that of the newest entry of the Debian changelog, written
 # as it is, in UTC), fixed modes and no extra fields.
@@ -47,14 +50,19 @@ name=arcade-trio-$version-windows-x86_64
 zip=$out/$name.zip
 rm -f "$zip" "$zip.sha256"
 # Each entry: its name under the top folder, the file it is made from, and its kind: a program,
-# or text that gets CRLF line ends (and the version for @PROJECT_VERSION@).
+# text that gets CRLF line ends (and the version for @PROJECT_VERSION@), or a licence, UTF-8 text
+# that gets CRLF line ends and a byte order mark.
 entries=()
 for g in "${games[@]}"; do
     entries+=("$g.exe" "build/windows/$g/$g.exe" program)
 done
 entries+=(README.txt packaging/windows/README.txt.in text LICENSE.txt LICENSE text)
-for f in Allegro.txt MinGW-w64.txt GCC-runtime-library-exception.txt; do
-    entries+=("licences/$f" "packaging/windows/licences/$f" text)
+for f in Allegro.txt MinGW-w64.txt GCC.txt; do
+    [ -f "build/windows/licences/$f" ] || {
+        echo "release-windows: the Windows build gathered no licences/$f" >&2
+        exit 1
+    }
+    entries+=("licences/$f" "build/windows/licences/$f" licence)
 done
 python3 - "$zip" "arcade-trio-$version" "$version" "$epoch" "${entries[@]}" <<'EOF'
 import os
@@ -79,6 +87,10 @@ for dest, source, kind in zip(listed[0::3], listed[1::3], listed[2::3]):
         if not data.isascii() or b"\r" in data:
             sys.exit(f"release-windows: {source} must be plain ASCII with LF line ends")
         data = data.replace(b"@PROJECT_VERSION@", version.encode()).replace(b"\n", b"\r\n")
+        mode = FILE_MODE
+    elif kind == "licence":
+        data.decode("utf-8")  # a licence that is not UTF-8 stops the release
+        data = b"\xef\xbb\xbf" + data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
         mode = FILE_MODE
     else:
         mode = PROGRAM_MODE

@@ -97,7 +97,7 @@ $dir/README.txt
 $dir/lander.exe
 $dir/licences/
 $dir/licences/Allegro.txt
-$dir/licences/GCC-runtime-library-exception.txt
+$dir/licences/GCC.txt
 $dir/licences/MinGW-w64.txt
 $dir/orbitshot.exe
 $dir/wellfight.exe"
@@ -150,6 +150,11 @@ with zipfile.ZipFile(zip_path) as z:
     for word in [f"{g}.exe".encode() for g in games] + [b"--help", b"--version"]:
         if word not in readme:
             bad.append(f"README.txt does not name {word.decode()}")
+    for licence in ("Allegro.txt", "MinGW-w64.txt", "GCC.txt"):
+        text = z.read(f"{top}/licences/{licence}")
+        with open(f"{source}/build/windows/licences/{licence}", "rb") as f:
+            if text != b"\xef\xbb\xbf" + f.read().replace(b"\n", b"\r\n"):
+                bad.append(f"licences/{licence} is not the licence the build gathered, in UTF-8")
     with open(f"{source}/LICENSE", "rb") as f:
         if z.read(f"{top}/LICENSE.txt") != f.read().replace(b"\n", b"\r\n"):
             bad.append("LICENSE.txt is not the project's LICENSE")
