@@ -4,9 +4,10 @@
 
 # Installs the Debian packages that building needs; with "package", also what making the Debian
 # package needs, with "test", also what testing needs, and with "piuparts", what making the
-# package and Debian's install test of it (scripts/piuparts.sh) need. Only what is missing is
-# installed; the package lists are refreshed once, first.
-# Usage: scripts/deps.sh build|package|test|piuparts
+# package and Debian's install test of it (scripts/piuparts.sh) need, and with "windows", what
+# building the Windows programs and testing them under Wine need besides the build. Only what is
+# missing is installed; the package lists are refreshed once, first.
+# Usage: scripts/deps.sh build|package|test|piuparts|windows
 set -euo pipefail
 
 build_pkgs=(build-essential cmake pkg-config liballegro4-dev libx11-dev libpng-dev
@@ -17,13 +18,20 @@ package_pkgs=(dpkg-dev file)
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb libxtst-dev valgrind desktop-file-utils appstream
            lintian reuse python3-debian mutter xwayland dbus-daemon)
 piuparts_pkgs=(piuparts)
+# The Windows build: MinGW-w64's compilers of the POSIX thread model (the toolchain file in
+# cmake/), what scripts/windows-allegro.sh fetches, checks and patches the game library's source
+# with, and icotool for the programs' icons; its tests: 64-bit Wine and a window manager on a
+# virtual display; its release: zip.
+windows_pkgs=(g++-mingw-w64-x86-64-posix curl ca-certificates debian-archive-keyring patch
+              icoutils wine wine64 openbox xvfb zip)
 
 case "${1:-build}" in
     build) wanted=("${build_pkgs[@]}") ;;
     package) wanted=("${build_pkgs[@]}" "${package_pkgs[@]}") ;;
     test) wanted=("${build_pkgs[@]}" "${package_pkgs[@]}" "${test_pkgs[@]}") ;;
     piuparts) wanted=("${build_pkgs[@]}" "${package_pkgs[@]}" "${piuparts_pkgs[@]}") ;;
-    *) echo "usage: $0 build|package|test|piuparts" >&2; exit 2 ;;
+    windows) wanted=("${build_pkgs[@]}" "${windows_pkgs[@]}") ;;
+    *) echo "usage: $0 build|package|test|piuparts|windows" >&2; exit 2 ;;
 esac
 
 missing=()
