@@ -19,10 +19,12 @@ package_pkgs=(dpkg-dev file)
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb libxtst-dev valgrind desktop-file-utils appstream
            lintian reuse python3-debian mutter xwayland dbus-daemon)
 piuparts_pkgs=(piuparts)
-# The Windows programs: MinGW-w64's C++ cross compiler, icoutils for their icons, python3 for
-# their zip; Wine (wine64 runs 64-bit programs) and a window manager for its windows, on top of
-# the tests' own virtual displays, for their tests.
-windows_pkgs=(g++-mingw-w64-x86-64 icoutils python3 wine wine64 openbox)
+# The Windows build: MinGW-w64's compilers of the POSIX thread model (the toolchain file in
+# cmake/), what scripts/windows-allegro.sh fetches, checks and patches the game library's source
+# with, and icotool for the programs' icons; its tests: 64-bit Wine and a window manager on a
+# virtual display; its release: python3, which writes the zip.
+windows_pkgs=(g++-mingw-w64-x86-64-posix curl ca-certificates debian-archive-keyring patch
+              icoutils wine wine64 openbox python3)
 
 case "${1:-build}" in
     build) wanted=("${build_pkgs[@]}") ;;
