@@ -20,6 +20,9 @@ block()
                             "ended with status ${result} (its reason is above)")
     endif()
     message(STATUS "Allegro for Windows: ${prefix}")
+    # Its licence, which the Windows release ships with the programs.
+    configure_file(${prefix}/share/doc/allegro/license.txt
+                   ${PROJECT_BINARY_DIR}/licences/Allegro.txt COPYONLY)
 
     add_library(PkgConfig::ALLEGRO STATIC IMPORTED)
     set_target_properties(PkgConfig::ALLEGRO PROPERTIES

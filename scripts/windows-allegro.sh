@@ -7,7 +7,8 @@
 # the Debian mirror this machine's apt uses and checked against the checksum in the source
 # package's signed description (.dsc); the project's patches (packaging/windows/allegro/) are
 # applied in order, and the library is built with its own CMake and the project's MinGW-w64
-# toolchain file, static and without its add-ons, examples, tools, tests and documentation.
+# toolchain file, static and without its add-ons, examples, tools, tests and documentation; its
+# licence is installed beside it.
 # The result is kept in a cache folder named after a hash of everything that makes it (the
 # version, this script, the toolchain file and compiler, the patches), so that a second call
 # with nothing changed prints it at once; the tarball is kept too. A failure stops with one line
@@ -53,6 +54,8 @@ key=$({
 } | sha256sum | cut -c 1-16)
 prefix=$cache/allegro-$version-mingw-$key
 library=$prefix/lib/liballeg.a
+# The library's licence, which goes with every program that holds it.
+licence=share/doc/allegro/license.txt
 
 if [ -f "$library" ]; then
     echo "$prefix"
@@ -153,7 +156,8 @@ if ! {
         -DSHARED=OFF -DWANT_ALLEGROGL=OFF -DWANT_LOADPNG=OFF -DWANT_LOGG=OFF -DWANT_JPGALLEG=OFF \
         -DWANT_EXAMPLES=OFF -DWANT_TOOLS=OFF -DWANT_TESTS=OFF -DWANT_DOCS=OFF &&
         cmake --build "$work/build" --parallel "$(nproc)" &&
-        DESTDIR=$work/stage cmake --install "$work/build"
+        DESTDIR=$work/stage cmake --install "$work/build" &&
+        install -D -m 644 "$src/docs/txt/license.txt" "$work/stage$prefix/$licence"
 } > "$log" 2>&1; then
     fail "building Allegro $version failed; its output is in $log"
 fi
