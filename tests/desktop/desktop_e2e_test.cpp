@@ -522,6 +522,21 @@ TEST(Harness, CallsOnAWindowThatHasGoneFailWithAMessage) {
     }
 }
 
+// scripts/start-loop.sh tells a shown game by its window's title, as a desktop's window list
+// does: the game's own window, and no other title, nor an unmapped window.
+TEST(Harness, FindsAShownWindowByItsTitle) {
+    RunningGame running(kLander);
+    const std::string title = testsupport::desktop_entry_value(desktop_entry(kLander), "Name");
+    ASSERT_TRUE(running.start()) << running.process.stderr_text();
+    EXPECT_EQ(testsupport::shown_windows_titled(running.display.name(), title),
+              std::vector<unsigned long>{running.process.window()});
+    EXPECT_EQ(testsupport::shown_windows_titled(running.display.name(), title + " "),
+              std::vector<unsigned long>{});
+    testsupport::unmap_window(running.display.name(), running.process.window());
+    EXPECT_EQ(testsupport::shown_windows_titled(running.display.name(), title),
+              std::vector<unsigned long>{});
+}
+
 // This program's children, by process id, from /proc.
 std::vector<pid_t> children() {
     std::vector<pid_t> found;
