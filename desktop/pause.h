@@ -3,8 +3,9 @@
 
 // A game stopped from its terminal (Ctrl+Z, or SIGSTOP) and continued (fg, or SIGCONT) goes on
 // from where it stopped. The library's timer counts the stopped time as ticks that came due,
-// and delivers them all at once when the process continues; those ticks are dropped, not run.
-// Ticks that are late for any other reason (a slow frame, a busy machine) are still run.
+// and hands them over in a burst when the process continues; those ticks are dropped, not run,
+// however slowly the timer hands them over. Ticks that are late for any other reason (a slow
+// frame, a busy machine) are still run.
 //
 // The continue is taken on the main loop's thread alone, so that it is always noticed before the
 // loop's next look at the due ticks: every other thread blocks SIGCONT. A blocked SIGCONT still
@@ -21,16 +22,19 @@ namespace desktop {
 void block_continue_for_threads_to_come();
 
 // From now on a continue after a stop is noticed, on the calling thread alone: SIGCONT is
-// unblocked there. Call it on the main loop's thread once every other thread has started, just
-// before the main loop.
+// unblocked there; and the tick timer's period is measured from the ticks noted from now on.
+// Call it on the main loop's thread once every other thread and the tick timer have started,
+// just before the main loop.
 void drop_stopped_time();
 
-// Call it from the tick timer's callback, on every call.
+// Call it from the tick timer's callback, on every call, once the tick is counted in due.
 void note_tick();
 
-// Whether a tick is due, for the loop that runs them: true while due is above 0. After a
-// continue, the ticks that came due while the process was stopped are dropped first: it waits
-// for the timer to deliver them (at most one tick's time) and then sets due to 0.
+// Whether a tick is due, for the loop that runs them: true while due is above 0. It never waits.
+// After a continue, whatever is due is dropped, and so are the rest of the ticks that came due
+// while the process was stopped (as many as the stop lasted periods of the tick timer), as the
+// timer hands them over, for up to a second: from the continue on, every tick that comes due
+// runs, however late, and no other.
 bool ticks_due(std::atomic<int> &due);
 
 } // namespace desktop

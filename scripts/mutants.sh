@@ -11,9 +11,9 @@
 # Each mutant is applied to a scratch copy of the source (never to this working tree), the
 # game and its tests are rebuilt there, and the game's test programs (tick-level, end-to-end, its
 # rows of the desktop tests: options, signals, a lost display, the window's identity, and its rows
-# of the GNOME session tests) run until the first failure. A mutant is killed when a test fails
-# and survives when all pass. The run stops, naming the mutant, when one no longer applies or
-# does not compile.
+# of the GNOME session tests), with the tick-level test of a stop's dropped ticks that every game
+# shares, run until the first failure. A mutant is killed when a test fails and survives when all
+# pass. The run stops, naming the mutant, when one no longer applies or does not compile.
 #
 # MUTANTS_DIR=DIR keeps the scratch copy and its build in DIR between runs, so that a second
 # run rebuilds only what changed. The exit status is 0 when every mutant run was killed.
@@ -115,14 +115,14 @@ build_game() {
         make -C "$build/tests/desktop" -j"$(nproc)" >>"$1" 2>&1
 }
 
-# Runs the game's test programs, the tick-level one first, then its end-to-end tests, its rows
-# of the desktop tests and its rows of the GNOME session tests, each stopping at its first
-# failure; prints the failing tests' names. Every program starts the virtual displays and the
-# sessions it needs.
+# Runs the game's test programs, the tick-level ones first (the game's, then the stop's dropped
+# ticks), then its end-to-end tests, its rows of the desktop tests and its rows of the GNOME
+# session tests, each stopping at its first failure; prints the failing tests' names. Every
+# program starts the virtual displays and the sessions it needs.
 run_tests() {
     local log=$1 program
     : >"$log"
-    local runs=("$game/${game}_logic_tests" "$game/${game}_e2e_tests"
+    local runs=("$game/${game}_logic_tests" "tests/desktop/pause_tests" "$game/${game}_e2e_tests"
         "tests/desktop/desktop_e2e_tests --gtest_filter=*$game*:*${game^}*"
         "tests/desktop/gnome_session_tests --gtest_filter=*$game*")
     for program in "${runs[@]}"; do

@@ -7,8 +7,10 @@
 # game, its only client, has gone, the server resets itself, and the next start meets that
 # moment. Each start is ended with SIGTERM once its window shows. Two busy processes load the
 # machine meanwhile, unless BUSY=0. CHURN=1 also has a client come and go on each display
-# without a pause (xdpyinfo again and again), so that every start meets many resets: a harsher
-# test than the games' own ends alone. Not part of ./check: it loads the machine for minutes.
+# without a pause (a look at the display again and again), so that every start meets many
+# resets: a harsher test than the games' own ends alone. Not part of ./check: it loads the
+# machine for minutes. It looks for the windows as the tests do, with their harness's
+# shown_window program, built with the tests in BUILD_DIR.
 #
 # Usage: [BUSY=N] [CHURN=1] [GAMES="lander ..."] scripts/start-loop.sh BUILD_DIR [STARTS] [FIRST_DISPLAY]
 #   BUILD_DIR      where the games were built (e.g. build/default)
@@ -16,13 +18,18 @@
 #   FIRST_DISPLAY  the first of three free display numbers, 260 unless given
 #   GAMES          the games to start, each on a display of its own; all three unless given
 # Prints one line per failed start (its status and stderr), then one total line per game.
-# Needs Xvfb and xdotool. Exits 1 when any start failed.
+# Needs Xvfb. Exits 1 when any start failed.
 set -u
 
 build=${1:?usage: scripts/start-loop.sh BUILD_DIR [STARTS] [FIRST_DISPLAY]}
 starts=${2:-150}
 first=${3:-260}
 busy=${BUSY:-2}
+look="$build/tests/support/shown_window"
+if [ ! -x "$look" ]; then
+    echo "start-loop: no $look: build it with cmake --build $build --target shown_window" >&2
+    exit 2
+fi
 work=$(mktemp -d)
 pids=""
 
@@ -40,10 +47,10 @@ loop() {
     game=$1 title=$2 display=$3
     Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb-$display.log" 2>&1 &
     xvfb=$!
-    until xdpyinfo -display ":$display" >/dev/null 2>&1; do sleep 0.1; done
+    until "$look" ":$display"; do sleep 0.1; done
     churn=""
     if [ "${CHURN:-0}" = 1 ]; then
-        sh -c "while :; do xdpyinfo -display :$display >/dev/null 2>&1; done" &
+        sh -c 'while :; do "$0" "$1"; done' "$look" ":$display" &
         churn=$!
     fi
     failed=0
@@ -54,8 +61,7 @@ loop() {
         pid=$!
         shown=0
         while kill -0 "$pid" 2>/dev/null; do
-            if DISPLAY=":$display" xdotool search --onlyvisible --name "^$title\$" \
-                >/dev/null 2>&1; then
+            if "$look" ":$display" "$title" >/dev/null; then
                 shown=1
                 break
             fi

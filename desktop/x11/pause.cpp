@@ -1,22 +1,58 @@
 // SPDX-FileCopyrightText: 2026 The Arcade Trio developers
 // SPDX-License-Identifier: MIT
 
-// The stopped time's ticks dropped after a stop and continue, on the main loop's thread.
+// A stop's ticks dropped after a continue, as the timer hands them over (pause.h).
 #include "pause.h"
 
+#include <allegro.h>
+#include <allegro/internal/aintern.h>
+
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <ctime>
+#include <mutex>
 
 namespace {
 
-// The timer hands over the stopped time's ticks in one burst, one call right after another:
-// once a tick has come in after the continue, this is ample for the rest of the burst.
-const long kBurstEnd_ns = 2'000'000;
-// The longest wait for the timer's first tick after a continue; a tick is due far sooner.
-const long long kTimerWaitMax_ns = 500'000'000;
-const long kPoll_ns = 1'000'000;
+// The stopped time's ticks are dropped as the timer hands them over, for this long after the
+// continue: a timer that hands some over later still has them run, as ticks late for another
+// reason, so a misjudged stop never costs a game more than this of its play.
+const long long kDropWindow_ns = 1'000'000'000;
+const double kNsPerTimerUnit = 1e9 / TIMERS_PER_SECOND;
 
-std::atomic<long long> last_tick_ns{0};
+// The number-th tick noted since drop_stopped_time, and when; the 0th is drop_stopped_time's
+// call itself.
+struct Tick {
+    long long number = 0;
+    long long at_ns = 0;
+};
+
+// The ticks as the timer hands them over: written by note_tick on the timer's thread, read on
+// the main loop's thread, under ticks_lock.
+struct TickLog {
+    Tick first;
+    Tick last;
+    // The longest gap between two ticks among those that began after the last continue was
+    // taken, and the tick before it.
+    long long longest_gap_ns = 0;
+    Tick before_longest_gap;
+    long long taken_ns = 0; // when the main loop's thread last took a continue
+};
+
+std::mutex ticks_lock;
+TickLog ticks;
+
+// The stopped time's ticks after a continue, on the main loop's thread alone: the ticks from
+// number after + 1 to after + count came due while the process was stopped.
+struct Drop {
+    long long after = 0;
+    long long count = 0;
+    long long dropped = 0;  // of those, how many have been taken out of due
+    long long until_ns = 0; // the end of the drop window
+};
+Drop drop;
+
 std::atomic<long long> continued_ns{0};
 std::atomic<bool> continued{false};
 static_assert(std::atomic<long long>::is_always_lock_free, "the SIGCONT handler stores it");
@@ -27,24 +63,83 @@ long long now_ns() {
     return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
 }
 
-void sleep_ns(long ns) {
-    const timespec pause{0, ns};
-    nanosleep(&pause, nullptr);
-}
-
 extern "C" void on_continue(int) {
     continued_ns = now_ns();
     continued = true;
 }
 
-// Until the timer has run once since the continue (it may have run just before the handler
-// did, then this waits for its next tick), and its burst is over.
-void wait_for_stopped_ticks() {
-    const long long since = continued_ns;
-    const long long give_up = now_ns() + kTimerWaitMax_ns;
-    while (last_tick_ns < since && now_ns() < give_up)
-        sleep_ns(kPoll_ns);
-    sleep_ns(kBurstEnd_ns);
+// The period of the library's timer handler that hands the ticks over, from its own table of
+// handlers, where the game put it in: the handler whose period is nearest the ticks' rate up to
+// upto, or, before two ticks have come, the slowest one (the game's tick timer is its slowest);
+// 0 when there is none.
+double period_ns(const Tick &upto) {
+    const double rate = upto.number > 1 ? static_cast<double>(upto.at_ns - ticks.first.at_ns) /
+                                              static_cast<double>(upto.number - 1)
+                                        : 0;
+    double nearest = 0;
+    for (int slot = 0; slot < MAX_TIMERS; ++slot) {
+        const TIMER_QUEUE &handler = _timer_queue[slot];
+        if ((!handler.proc && !handler.param_proc) || handler.speed <= 0)
+            continue;
+        const double period = static_cast<double>(handler.speed) * kNsPerTimerUnit;
+        const bool nearer =
+            rate > 0 ? std::fabs(std::log(period / rate)) < std::fabs(std::log(nearest / rate))
+                     : period > nearest;
+        if (nearest == 0 || nearer)
+            nearest = period;
+    }
+    return nearest;
+}
+
+// How many of the tick timer's periods fit between the tick and the moment: the ticks that came
+// due after it, up to then. None after no tick.
+long long periods_after(const Tick &tick, long long moment_ns) {
+    const double period = period_ns(tick);
+    if (tick.at_ns == 0 || period <= 0)
+        return 0;
+    return static_cast<long long>((moment_ns - tick.at_ns) / period);
+}
+
+// On taking a continue: whatever is due then goes, so that from the continue on no more ticks
+// run than real time allows, and the rest of the stopped time's ticks are to go as they come.
+// The stop lies after the last tick when the timer has handed over none of its ticks yet, or
+// else in the longest gap between two ticks since the last continue was taken. As many periods
+// as fit between the tick before it and the continue came due while the process was stopped.
+void plan_drop(std::atomic<int> &due) {
+    const long long at = continued_ns;
+    std::lock_guard<std::mutex> hold(ticks_lock);
+    due = 0;
+    const Tick before =
+        at - ticks.last.at_ns > ticks.longest_gap_ns ? ticks.last : ticks.before_longest_gap;
+    const long long stopped = periods_after(before, at);
+    const long long handed_over = std::min(stopped, ticks.last.number - before.number);
+    drop = Drop{before.number, stopped, handed_over, at + kDropWindow_ns};
+    ticks.longest_gap_ns = 0;
+    ticks.before_longest_gap = Tick{};
+    ticks.taken_ns = now_ns();
+}
+
+// Takes n ticks out of due, or as many as it holds: it never goes below none due.
+void take_out(std::atomic<int> &due, long long n) {
+    for (int held = due;;) {
+        const int taken = static_cast<int>(std::min<long long>(n, std::max(held, 0)));
+        if (due.compare_exchange_weak(held, held - taken))
+            return;
+    }
+}
+
+// Takes the stopped time's ticks that the timer has handed over since the last look out of due.
+void drop_handed_over(std::atomic<int> &due) {
+    long long noted;
+    {
+        std::lock_guard<std::mutex> hold(ticks_lock);
+        noted = ticks.last.number;
+    }
+    const long long handed_over = std::min(drop.count, noted - drop.after);
+    take_out(due, handed_over - drop.dropped);
+    drop.dropped = handed_over;
+    if (now_ns() > drop.until_ns)
+        drop.count = drop.dropped;
 }
 
 // Blocks (SIG_BLOCK) or unblocks (SIG_UNBLOCK) SIGCONT on the calling thread.
@@ -64,6 +159,12 @@ void block_continue_for_threads_to_come() {
 }
 
 void drop_stopped_time() {
+    {
+        std::lock_guard<std::mutex> hold(ticks_lock);
+        ticks = TickLog{};
+        ticks.last = Tick{0, now_ns()};
+    }
+    drop = Drop{};
     struct sigaction action {};
     action.sa_handler = on_continue;
     sigemptyset(&action.sa_mask);
@@ -73,16 +174,28 @@ void drop_stopped_time() {
 }
 
 void note_tick() {
-    last_tick_ns = now_ns();
+    const long long now = now_ns();
+    std::lock_guard<std::mutex> hold(ticks_lock);
+    const Tick tick{ticks.last.number + 1, now};
+    const long long gap = now - ticks.last.at_ns;
+    if (tick.number == 1)
+        ticks.first = tick;
+    if (ticks.last.at_ns >= ticks.taken_ns && gap > ticks.longest_gap_ns) {
+        ticks.longest_gap_ns = gap;
+        ticks.before_longest_gap = ticks.last;
+    }
+    ticks.last = tick;
 }
 
 bool ticks_due(std::atomic<int> &due) {
     // A plain read first: the loops ask many times a second, and a continue is rare.
-    if (continued.load(std::memory_order_relaxed) && continued.exchange(false)) {
-        wait_for_stopped_ticks();
-        due = 0;
-    }
-    return due > 0;
+    if (continued.load(std::memory_order_relaxed) && continued.exchange(false))
+        plan_drop(due);
+    if (drop.dropped < drop.count)
+        drop_handed_over(due);
+    // The timer counts a tick in due a moment before it notes it: until the last of the stopped
+    // time's ticks has been dropped, as many as are still to come are held back.
+    return due > drop.count - drop.dropped;
 }
 
 } // namespace desktop

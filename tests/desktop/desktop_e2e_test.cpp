@@ -171,11 +171,14 @@ TEST_P(Options, MissingDisplayIsSaidAndNamed) {
         const char *display; // nullptr: DISPLAY unset
         std::string line;
     };
-    // No server listens on display 65000 (its TCP port would be past the last one).
+    // No server listens on display 65000 (its TCP port would be past the last one). Named
+    // unix:65000, it is the same local display, whose reason comes from its local sockets.
     for (const Case &c :
          {Case{nullptr, name + ": cannot open an X display: DISPLAY is not set\n"},
           Case{"", name + ": cannot open an X display: DISPLAY is not set\n"},
           Case{":65000", name + ": cannot open the X display \":65000\": Connection refused\n"},
+          Case{"unix:65000",
+               name + ": cannot open the X display \"unix:65000\": Connection refused\n"},
           Case{"nodisplay", name + ": cannot open the X display \"nodisplay\": not an X display "
                                    "name\n"}}) {
         const Output run = run_to_end(game, {}, false, c.display);
@@ -518,6 +521,21 @@ TEST(Harness, CallsOnAWindowThatHasGoneFailWithAMessage) {
                 << name << ": " << error.what();
         }
     }
+}
+
+// scripts/start-loop.sh tells a shown game by its window's title, as a desktop's window list
+// does: the game's own window, and no other title, nor an unmapped window.
+TEST(Harness, FindsAShownWindowByItsTitle) {
+    RunningGame running(kLander);
+    const std::string title = testsupport::desktop_entry_value(desktop_entry(kLander), "Name");
+    ASSERT_TRUE(running.start()) << running.process.stderr_text();
+    EXPECT_EQ(testsupport::shown_windows_titled(running.display.name(), title),
+              std::vector<unsigned long>{running.process.window()});
+    EXPECT_EQ(testsupport::shown_windows_titled(running.display.name(), title + " "),
+              std::vector<unsigned long>{});
+    testsupport::unmap_window(running.display.name(), running.process.window());
+    EXPECT_EQ(testsupport::shown_windows_titled(running.display.name(), title),
+              std::vector<unsigned long>{});
 }
 
 // This program's children, by process id, from /proc.

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace desktop_tests {
 
@@ -93,6 +94,18 @@ bool catches(pid_t pid, int sig) {
 
 bool ignores(pid_t pid, int sig) {
     return in_signal_mask(process_status(pid), "SigIgn", sig);
+}
+
+int sockets_open(pid_t pid) {
+    int sockets = 0;
+    std::error_code gone;
+    for (const auto &entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", gone)) {
+        std::error_code closed;
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), closed);
+        sockets += !closed && target.string().rfind("socket:", 0) == 0;
+    }
+    return sockets;
 }
 
 std::vector<pid_t> threads_of(pid_t pid) {

@@ -106,6 +106,9 @@ int game_windows_shown(const std::string &display_name, const Game &game);
 bool catches(pid_t pid, int sig);
 bool ignores(pid_t pid, int sig);
 
+// How many sockets the process holds open, from /proc/PID/fd.
+int sockets_open(pid_t pid);
+
 // The ids of the process's threads, from /proc/PID/task; the main thread's is the pid.
 std::vector<pid_t> threads_of(pid_t pid);
 // A thread's name, as /proc shows it.

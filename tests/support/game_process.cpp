@@ -104,7 +104,7 @@ GameProcess::GameProcess(const std::string &program, const std::string &display_
 
 GameProcess::GameProcess(const std::string &program, const std::string &display_name,
                          const Launch &launch)
-    : slowness_(launch.slowness) {
+    : slowness_(launch.slowness), display_name_(display_name) {
     std::string path = temporary_folder() + "/game-stderr-XXXXXX";
     const int fd = mkostemp(path.data(), O_CLOEXEC);
     if (fd < 0)
@@ -119,11 +119,12 @@ GameProcess::GameProcess(const std::string &program, const std::string &display_
         throw;
     }
     close(fd);
-    if (!display_name.empty()) {
-        dpy_ = XOpenDisplay(display_name.c_str());
-        if (!dpy_) {
+    if (!display_name.empty() && launch.connect_at_start) {
+        try {
+            connect();
+        } catch (const std::runtime_error &) {
             clean_up();
-            throw std::runtime_error("cannot open display " + display_name);
+            throw;
         }
     }
 }
@@ -142,6 +143,12 @@ void GameProcess::clean_up() {
     }
     if (!stderr_path_.empty())
         unlink(stderr_path_.c_str());
+}
+
+void GameProcess::connect() {
+    dpy_ = XOpenDisplay(display_name_.c_str());
+    if (!dpy_)
+        throw std::runtime_error("cannot open display " + display_name_);
 }
 
 void GameProcess::disconnect() {

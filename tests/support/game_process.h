@@ -48,6 +48,9 @@ struct Launch {
     std::vector<std::string> launcher;
     // Stretches every wait for the program: under valgrind it starts and runs many times slower.
     double slowness = 1.0;
+    // Whether the harness opens its own connection to the display as the program starts; without
+    // it, the program may be the display's only client until connect() is called.
+    bool connect_at_start = true;
 };
 
 // An X error met while driving or reading a game's window (the window has gone, say). It fails
@@ -110,6 +113,9 @@ class GameProcess {
     // All the program wrote on stderr so far.
     std::string stderr_text() const;
     pid_t pid() const { return pid_; }
+    // Opens this harness's own connection to the display, for a program started without it
+    // (Launch::connect_at_start); throws when the display cannot be opened.
+    void connect();
     // Closes this harness's own connection to the display, before the display is shut down
     // under the game; input and grabs are over for this game then.
     void disconnect();
@@ -127,6 +133,7 @@ class GameProcess {
     bool reaped_ = false;
     ExitResult result_;
     std::string stderr_path_;
+    std::string display_name_;
     _XDisplay *dpy_ = nullptr;
     unsigned long window_ = 0;
     int width_ = 0, height_ = 0;

@@ -39,6 +39,30 @@ void sleep_after_a_stop() {
 
 namespace testsupport {
 
+Continuer::Continuer() {
+    Command continuer;
+    continuer.argv = {CONTINUE_AT_PROGRAM, std::to_string(getpid())};
+    continuer.in = Stream::descriptor(moment_.read_end());
+    pid_ = spawn(continuer);
+}
+
+Continuer::~Continuer() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+void Continuer::stop_until(Clock::time_point moment) {
+    const std::string line =
+        std::to_string(std::chrono::nanoseconds(moment.time_since_epoch()).count()) + "\n";
+    const ssize_t written = write(moment_.write_end(), line.data(), line.size());
+    (void)written;
+    raise(SIGSTOP);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
 void stop_this_process_for(double seconds) {
     Command waker;
     waker.argv = {"sh", "-c",

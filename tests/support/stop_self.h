@@ -5,7 +5,11 @@
 // as fg would: for the tick-level tests of a game stopped and continued.
 #pragma once
 
+#include "spawn_program.h"
+
+#include <chrono>
 #include <functional>
+#include <sys/types.h>
 
 namespace testsupport {
 
@@ -13,9 +17,30 @@ namespace testsupport {
 // seconds. Returns once the process runs again; throws when that shell cannot be started.
 void stop_this_process_for(double seconds);
 
+// A program started ahead of a stop, which continues this process at a moment told to it just
+// before the stop: for a stop that must end at a known moment, such as half-way between two of
+// a timer's ticks.
+class Continuer {
+  public:
+    // Starts the program; throws when it cannot be started.
+    Continuer();
+    ~Continuer();
+    Continuer(const Continuer &) = delete;
+    Continuer &operator=(const Continuer &) = delete;
+
+    // Stops this process with SIGSTOP, once; the program continues it at the moment given on
+    // the steady clock (CLOCK_MONOTONIC), or as soon as it has stopped if that is later.
+    // Returns once the process runs again.
+    void stop_until(std::chrono::steady_clock::time_point moment);
+
+  private:
+    Pipe moment_;
+    pid_t pid_ = -1;
+};
+
 // How late the timer hands a stop's ticks over while delay_stopped_ticks is in place: well
-// within the game's longest wait for them after a continue (half a second), and long enough for
-// the main thread to have taken the continue and looked at its due ticks first.
+// within the time a game drops them for after a continue (a second, pause.h), and long enough
+// for the main thread to have taken the continue and looked at its due ticks first.
 const double kStoppedTicksLate_s = 0.25;
 
 // The library's timer hands the ticks that came due while the process was stopped over as soon

@@ -19,14 +19,16 @@ namespace {
 const int kStartTimeoutMs = 20000;
 }
 
-VirtualDisplay::VirtualDisplay(int width, int height, int depth) {
+VirtualDisplay::VirtualDisplay(int width, int height, int depth, LastClientGone last_client_gone) {
     Pipe ready;
     const std::string screen =
         std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     Command command;
+    // What the server does when its last client has gone: nothing (-noreset), or end.
+    const std::string reset = last_client_gone == LastClientGone::ends ? "-terminate" : "-noreset";
     command.argv = {"Xvfb",      "-displayfd", std::to_string(ready.write_end()),
                     "-screen",   "0",          screen,
-                    "-nolisten", "tcp",        "-noreset"};
+                    "-nolisten", "tcp",        reset};
     command.search_path = true;
     command.out = Stream::null();
     command.err = Stream::null();

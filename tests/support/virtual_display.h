@@ -13,7 +13,16 @@ namespace testsupport {
 
 class VirtualDisplay {
   public:
-    explicit VirtualDisplay(int width = 1024, int height = 768, int depth = 24);
+    // What the X server does once its last client has gone.
+    enum class LastClientGone {
+        stays, // it goes on as it was: the tests' usual display (Xvfb -noreset)
+        ends,  // it ends (Xvfb -terminate), as a display made for one program's session does
+    };
+
+    explicit VirtualDisplay(int width = 1024, int height = 768, int depth = 24,
+                            LastClientGone last_client_gone = LastClientGone::stays);
+    explicit VirtualDisplay(LastClientGone last_client_gone)
+        : VirtualDisplay(1024, 768, 24, last_client_gone) {}
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay &) = delete;
     VirtualDisplay &operator=(const VirtualDisplay &) = delete;

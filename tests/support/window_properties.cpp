@@ -183,6 +183,32 @@ int TopLevelWindowCounter::windows_made() {
     return made_;
 }
 
+std::vector<unsigned long> shown_windows_titled(const std::string &display_name,
+                                                const std::string &title) {
+    Display *dpy = open_display(display_name);
+    std::vector<unsigned long> shown;
+    Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree(dpy, root, &root, &parent, &children, &n)) {
+        for (unsigned int i = 0; i < n; ++i) {
+            // A window can go between the list and the look at it.
+            XErrorTrap trap(dpy);
+            XWindowAttributes attributes;
+            char *name = nullptr;
+            if (XGetWindowAttributes(dpy, children[i], &attributes) &&
+                attributes.map_state == IsViewable && XFetchName(dpy, children[i], &name) && name) {
+                if (title == name)
+                    shown.push_back(children[i]);
+                XFree(name);
+            }
+        }
+        if (children)
+            XFree(children);
+    }
+    XCloseDisplay(dpy);
+    return shown;
+}
+
 void destroy_window(const std::string &display_name, unsigned long window) {
     on_own_connection(display_name, "destroying the game's window",
                       [&](Display *dpy) { XDestroyWindow(dpy, window); });
@@ -209,6 +235,11 @@ int viewable_windows_of_size(const std::string &display_name, int width, int hei
     }
     XCloseDisplay(display);
     return shown;
+}
+
+void unmap_window(const std::string &display_name, unsigned long window) {
+    on_own_connection(display_name, "unmapping the game's window",
+                      [&](Display *dpy) { XUnmapWindow(dpy, window); });
 }
 
 std::string desktop_entry_value(const std::string &path, const std::string &key) {

@@ -70,6 +70,12 @@ class TopLevelWindowCounter {
     int made_ = 0;
 };
 
+// The viewable top-level windows (children of the root window) whose title is title, as a
+// desktop without a window manager shows them, read on a connection of their own. Throws when
+// the display cannot be opened.
+std::vector<unsigned long> shown_windows_titled(const std::string &display_name,
+                                                const std::string &title);
+
 // Destroys the window from a client of its own, as `xdotool windowclose` and broken window
 // managers do; throws when the display cannot be opened, and XError when the window is not
 // there.
@@ -78,6 +84,10 @@ void destroy_window(const std::string &display_name, unsigned long window);
 // How many viewable top-level windows of width x height the display shows now; throws when the
 // display cannot be opened.
 int viewable_windows_of_size(const std::string &display_name, int width, int height);
+
+// Unmaps the window from a client of its own, as a program that hides another's window does;
+// throws as destroy_window does.
+void unmap_window(const std::string &display_name, unsigned long window);
 
 // The value of the first "key=" line of a desktop entry file, or "" when there is none.
 std::string desktop_entry_value(const std::string &path, const std::string &key);

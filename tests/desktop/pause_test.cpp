@@ -1,0 +1,134 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
+// The drop of a stop's ticks, at the tick level, on the game library's real timer: a loop that
+// runs its due ticks as the games' loops do is stopped and continued, and runs none of the ticks
+// that came due while it was stopped, however slowly the timer hands them over, and every tick
+// that comes due after the continue.
+#include "allegro_env.h"
+#include "pause.h"
+#include "stop_self.h"
+
+#include <allegro.h>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const int kTick_ms = 50;
+const Clock::duration kTick = std::chrono::milliseconds(kTick_ms);
+const int kTicksBeforeTheStop = 20; // a second of ticks, from which the period is measured
+const int kStoppedTicks = 20;       // the stop lasts this many ticks and a half
+const int kTicksAfterTheStop = 10;  // come due after the continue, besides the stopped ones
+// Each of the stopped ticks' calls takes this long, so that the timer hands them over spread
+// across 200 ms, and more ticks come due meanwhile, late for another reason. The call takes it
+// between its count of the tick in due and its note of it, as a timer thread preempted there
+// would, so that the loop meets ticks counted but not yet noted.
+const auto kSlowCall = std::chrono::milliseconds(10);
+// A continue taken later than this after the moment set for it, a fraction of a tick, may have
+// come after the next tick was due: which ticks were stopped ones is then in doubt, and the stop
+// is tried again.
+const double kContinueLateMax_ticks = 0.4;
+const int kTries = 3;
+const double kTicksDeadline_s = 10.0; // generous: a busy machine only makes the ticks later
+const auto kPassPoll = std::chrono::milliseconds(1);
+
+std::atomic<int> due{0};
+std::atomic<int> handed_over{0};
+std::atomic<Clock::rep> last_handed_over{0};
+std::atomic<int> slow_calls{0};
+std::atomic<int> ran{0};
+// How many ticks had run when the last of the slow calls had noted its tick.
+std::atomic<int> ran_by_the_last_slow_call{0};
+
+// The tick timer's callback, as the games put it in, and slow for slow_calls calls.
+void count_tick() {
+    due += 1;
+    handed_over += 1;
+    last_handed_over = Clock::now().time_since_epoch().count();
+    const bool slow = slow_calls > 0;
+    if (slow)
+        std::this_thread::sleep_for(kSlowCall);
+    desktop::note_tick();
+    if (slow && --slow_calls == 0)
+        ran_by_the_last_slow_call = ran.load();
+}
+
+// Runs the due ticks, as the games' loops do, until at least `until` ticks have been handed
+// over; false when they do not come in time.
+bool run_passes_until_handed_over(int until) {
+    const auto end = Clock::now() + std::chrono::duration<double>(kTicksDeadline_s);
+    while (handed_over < until) {
+        if (Clock::now() > end)
+            return false;
+        while (desktop::ticks_due(due)) {
+            due -= 1;
+            ran += 1;
+        }
+        std::this_thread::sleep_for(kPassPoll);
+    }
+    return true;
+}
+
+// One stop and continue, with the continue half-way between two ticks, while the loop runs.
+// Gives false when the continue was taken too late to tell the stopped ticks from the rest.
+bool stop_and_continue_between_ticks() {
+    ran = 0;
+    ran_by_the_last_slow_call = 0;
+    due = 0;
+    handed_over = 0;
+    // As in the games: the library's threads block the continue, the loop's thread takes it.
+    desktop::block_continue_for_threads_to_come();
+    EXPECT_EQ(install_timer(), 0);
+    EXPECT_EQ(install_int_ex(count_tick, MSEC_TO_TIMER(kTick_ms)), 0);
+    desktop::drop_stopped_time();
+    testsupport::Continuer continuer;
+    EXPECT_TRUE(run_passes_until_handed_over(kTicksBeforeTheStop)) << "the timer does not tick";
+    // The stop comes right after a tick, which is left due, as a slow frame leaves it; what is
+    // due at the continue goes with the stop.
+    EXPECT_TRUE(run_passes_until_handed_over(handed_over + 1));
+    const int handed_over_at_stop = handed_over, ran_at_stop = ran;
+    const Clock::time_point moment =
+        Clock::time_point(Clock::duration(last_handed_over)) + kStoppedTicks * kTick + kTick / 2;
+    slow_calls = kStoppedTicks;
+    continuer.stop_until(moment);
+    const bool clear = Clock::now() - moment <
+                       std::chrono::duration<double, std::milli>(kContinueLateMax_ticks * kTick_ms);
+    const bool came =
+        run_passes_until_handed_over(handed_over_at_stop + kStoppedTicks + kTicksAfterTheStop);
+    remove_int(count_tick);
+    while (desktop::ticks_due(due)) {
+        due -= 1;
+        ran += 1;
+    }
+    remove_timer();
+    slow_calls = 0;
+    if (!clear)
+        return false;
+    EXPECT_TRUE(came) << "the ticks after the continue did not come";
+    EXPECT_EQ(ran_by_the_last_slow_call, ran_at_stop)
+        << "ticks ran while the timer handed over those of the stopped time, which came first";
+    EXPECT_EQ(ran - ran_at_stop, handed_over - handed_over_at_stop - kStoppedTicks)
+        << "of the " << handed_over - handed_over_at_stop << " ticks handed over after the stop, "
+        << kStoppedTicks << " came due while the process was stopped: the others must run";
+    return true;
+}
+
+TEST(Pause, NoStoppedTickRunsHoweverSlowlyTheyComeAndEveryLaterTickDoes) {
+    for (int attempt = 0; attempt < kTries; ++attempt)
+        if (stop_and_continue_between_ticks())
+            return;
+    FAIL() << "the continue was taken too late every time to tell the stopped ticks apart";
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    // As a game does before the library starts its threads.
+    desktop::block_continue_for_threads_to_come();
+    return testsupport::run_allegro_tests(argc, argv, 0, 320, 200);
+}
