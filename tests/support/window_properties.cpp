@@ -117,6 +117,32 @@ void on_own_connection(const std::string &display_name, const std::string &doing
         throw XError(doing + ": " + error);
 }
 
+// The viewable top-level windows (children of the root window) that pass the test, read on a
+// connection of their own, as a desktop without a window manager shows them. Throws when the
+// display cannot be opened.
+std::vector<unsigned long> viewable_top_level_windows(
+    const std::string &display_name,
+    const std::function<bool(Display *, Window, const XWindowAttributes &)> &passes) {
+    Display *dpy = open_display(display_name);
+    std::vector<unsigned long> shown;
+    Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree(dpy, root, &root, &parent, &children, &n)) {
+        for (unsigned int i = 0; i < n; ++i) {
+            // A window can go between the list and the look at it.
+            XErrorTrap trap(dpy);
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(dpy, children[i], &attributes) &&
+                attributes.map_state == IsViewable && passes(dpy, children[i], attributes))
+                shown.push_back(children[i]);
+        }
+        if (children)
+            XFree(children);
+    }
+    XCloseDisplay(dpy);
+    return shown;
+}
+
 } // namespace
 
 WindowProperties read_window_properties(const std::string &display_name, unsigned long window) {
@@ -185,28 +211,15 @@ int TopLevelWindowCounter::windows_made() {
 
 std::vector<unsigned long> shown_windows_titled(const std::string &display_name,
                                                 const std::string &title) {
-    Display *dpy = open_display(display_name);
-    std::vector<unsigned long> shown;
-    Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
-    unsigned int n = 0;
-    if (XQueryTree(dpy, root, &root, &parent, &children, &n)) {
-        for (unsigned int i = 0; i < n; ++i) {
-            // A window can go between the list and the look at it.
-            XErrorTrap trap(dpy);
-            XWindowAttributes attributes;
-            char *name = nullptr;
-            if (XGetWindowAttributes(dpy, children[i], &attributes) &&
-                attributes.map_state == IsViewable && XFetchName(dpy, children[i], &name) && name) {
-                if (title == name)
-                    shown.push_back(children[i]);
-                XFree(name);
-            }
-        }
-        if (children)
-            XFree(children);
-    }
-    XCloseDisplay(dpy);
-    return shown;
+    return viewable_top_level_windows(display_name,
+                                      [&](Display *dpy, Window window, const XWindowAttributes &) {
+                                          char *name = nullptr;
+                                          if (!XFetchName(dpy, window, &name) || !name)
+                                              return false;
+                                          const bool titled = title == name;
+                                          XFree(name);
+                                          return titled;
+                                      });
 }
 
 void destroy_window(const std::string &display_name, unsigned long window) {
@@ -215,26 +228,11 @@ void destroy_window(const std::string &display_name, unsigned long window) {
 }
 
 int viewable_windows_of_size(const std::string &display_name, int width, int height) {
-    Display *display = XOpenDisplay(display_name.c_str());
-    if (!display)
-        throw std::runtime_error("cannot open display " + display_name);
-    Window root = DefaultRootWindow(display), parent, *children = nullptr;
-    unsigned int n = 0;
-    int shown = 0;
-    if (XQueryTree(display, root, &root, &parent, &children, &n)) {
-        for (unsigned int i = 0; i < n; ++i) {
-            // A window can go between the list and the look at it.
-            XErrorTrap trap(display);
-            XWindowAttributes a;
-            if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
-                a.width == width && a.height == height)
-                ++shown;
-        }
-        if (children)
-            XFree(children);
-    }
-    XCloseDisplay(display);
-    return shown;
+    return static_cast<int>(
+        viewable_top_level_windows(display_name, [&](Display *, Window,
+                                                     const XWindowAttributes &attributes) {
+            return attributes.width == width && attributes.height == height;
+        }).size());
 }
 
 void unmap_window(const std::string &display_name, unsigned long window) {
