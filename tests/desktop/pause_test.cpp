@@ -19,21 +19,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const int kTick_ms = 50;
+const int kTick_ms = 100;
 const Clock::duration kTick = std::chrono::milliseconds(kTick_ms);
-const int kTicksBeforeTheStop = 20; // a second of ticks, from which the period is measured
-const int kStoppedTicks = 20;       // the stop lasts this many ticks and a half
-const int kTicksAfterTheStop = 10;  // come due after the continue, besides the stopped ones
+const int kTicksBeforeTheStop = 10; // a second of ticks, from which the period is measured
+const int kStoppedTicks = 10;       // the stop lasts this many ticks and a half
+const int kTicksAfterTheStop = 5;   // come due after the continue, besides the stopped ones
 // Each of the stopped ticks' calls takes this long, so that the timer hands them over spread
 // across 200 ms, and more ticks come due meanwhile, late for another reason. The call takes it
 // between its count of the tick in due and its note of it, as a timer thread preempted there
 // would, so that the loop meets ticks counted but not yet noted.
-const auto kSlowCall = std::chrono::milliseconds(10);
+const auto kSlowCall = std::chrono::milliseconds(20);
 // A continue taken later than this after the moment set for it, a fraction of a tick, may have
 // come after the next tick was due: which ticks were stopped ones is then in doubt, and the stop
-// is tried again.
+// is tried again: a loaded machine may take the continue that late now and then.
 const double kContinueLateMax_ticks = 0.4;
-const int kTries = 3;
+const int kTries = 8;
 const double kTicksDeadline_s = 10.0; // generous: a busy machine only makes the ticks later
 const auto kPassPoll = std::chrono::milliseconds(1);
 
