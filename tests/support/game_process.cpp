@@ -63,6 +63,7 @@ Command game_command(const std::string &program, const std::string &display_name
     command.argv = launch.launcher;
     command.argv.push_back(program);
     command.env = environment_with_display(display_name);
+    set_variables(*command.env, launch.environment);
     // A launcher is looked for on the PATH; a program alone is run from the path given.
     command.search_path = !launch.launcher.empty();
     command.in = Stream::null();

@@ -51,6 +51,8 @@ struct Launch {
     // Whether the harness opens its own connection to the display as the program starts; without
     // it, the program may be the display's only client until connect() is called.
     bool connect_at_start = true;
+    // Variables set in the program's environment, as "NAME=value" strings (a Wine prefix, say).
+    std::vector<std::string> environment;
 };
 
 // An X error met while driving or reading a game's window (the window has gone, say). It fails
