@@ -277,6 +277,16 @@ void GameProcess::move_pointer(int x, int y) {
     trap.check("moving the pointer");
 }
 
+Point GameProcess::pointer() {
+    XErrorTrap trap(dpy_);
+    Window root, child;
+    int root_x, root_y, x = 0, y = 0;
+    unsigned int buttons;
+    XQueryPointer(dpy_, window_, &root, &child, &root_x, &root_y, &x, &y, &buttons);
+    trap.check("asking where the pointer is");
+    return {x, y};
+}
+
 void GameProcess::button(int number, bool down) {
     XErrorTrap trap(dpy_);
     XTestFakeButtonEvent(dpy_, number, down ? True : False, CurrentTime);

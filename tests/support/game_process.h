@@ -17,6 +17,10 @@ struct _XDisplay;
 
 namespace testsupport {
 
+struct Point {
+    int x, y;
+};
+
 struct Rgb {
     int r, g, b;
     bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; }
@@ -93,6 +97,8 @@ class GameProcess {
 
     // Input, in window coordinates.
     void move_pointer(int x, int y);
+    // Where the pointer is now.
+    Point pointer();
     void button(int number, bool down);
     void key(unsigned long keysym, bool down);
     // Holds a key long enough for a game that polls key[] to see it.
