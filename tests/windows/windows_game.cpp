@@ -14,6 +14,8 @@ namespace windows_tests {
 
 namespace {
 
+const double kTitlePoll_s = 0.05;
+const int kTitlePolls = 400;           // 20 s
 const double kOptionDeadline_s = 60.0; // Wine starts a program in a second or two when idle
 
 std::unique_ptr<testsupport::WineDesktop> shared_desktop;
@@ -75,10 +77,15 @@ void window_at_its_size_with_its_title(const Game &game) {
     RunningGame running(game);
     ASSERT_TRUE(running.show_window())
         << "no " << game.width << "x" << game.height << " window " << running.process.stderr_text();
-    EXPECT_EQ(
-        testsupport::read_window_properties(desktop().display_name(), running.process.window())
-            .title,
-        game.title);
+    // Wine names the window a moment after it shows.
+    std::string title;
+    for (int poll = 0; poll < kTitlePolls && title != game.title; ++poll) {
+        title =
+            testsupport::read_window_properties(desktop().display_name(), running.process.window())
+                .title;
+        testsupport::pause_for(kTitlePoll_s);
+    }
+    EXPECT_EQ(title, game.title);
 }
 
 void escape_ends_it(const Game &game) {
