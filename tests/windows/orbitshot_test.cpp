@@ -18,9 +18,14 @@ const char *const kFirstSecond = "59.5";
 const double kCountdown_s = 60.0;
 const int kAimingSpots[][2] = {{600, 450}, {120, 100}, {700, 80}};
 
-// The countdown's box and the gun's own pixels, aimed at the pointer, are the Linux build's.
-bool gun_and_countdown_as_on_linux(testsupport::GameProcess &process, testsupport::Point pointer,
-                                   const Game &game) {
+// What of the frame is compared with the Linux build's: the gun alone once the countdown has
+// left its first second, the countdown's box too within it.
+enum class Compared { Gun, GunAndCountdown };
+
+// The gun's own pixels, aimed at the pointer, and the countdown's box in its first second where
+// asked, are the Linux build's.
+bool as_on_linux(testsupport::GameProcess &process, testsupport::Point pointer, const Game &game,
+                 Compared compared) {
     const std::vector<Snapshot> reference =
         frames_in(reference_output(ORBITSHOT_REFERENCE, {std::to_string(pointer.x),
                                                          std::to_string(pointer.y), kFirstSecond}),
@@ -30,8 +35,9 @@ bool gun_and_countdown_as_on_linux(testsupport::GameProcess &process, testsuppor
         return false;
     }
     auto same = [&](const Snapshot &s) {
-        return pixels_differing(s, reference[0], kCountdownX0, kCountdownY0, kCountdownX1,
-                                kCountdownY1) == 0 &&
+        return (compared == Compared::Gun ||
+                pixels_differing(s, reference[0], kCountdownX0, kCountdownY0, kCountdownX1,
+                                 kCountdownY1) == 0) &&
                pixels_differing(s, reference[1], kGunX0, kGunY0, kGunX1, kGunY1) == 0;
     };
     return testsupport::wait_for_picture(process, same, kPictureDeadline_s).has_value();
@@ -40,11 +46,12 @@ bool gun_and_countdown_as_on_linux(testsupport::GameProcess &process, testsuppor
 void gun_and_countdown_are_the_linux_builds(const Game &game) {
     RunningGame running(game);
     ASSERT_TRUE(running.show_window()) << running.process.stderr_text();
-    EXPECT_TRUE(gun_and_countdown_as_on_linux(running.process, running.process.pointer(), game))
+    EXPECT_TRUE(
+        as_on_linux(running.process, running.process.pointer(), game, Compared::GunAndCountdown))
         << "the gun or the countdown differs from the Linux build's";
 }
 
-// The gun turns to each spot the pointer moves to.
+// The gun turns to each spot the pointer moves to, while the countdown runs on.
 void gun_follows_the_pointer(const Game &game) {
     RunningGame running(game);
     ASSERT_TRUE(running.show_window()) << running.process.stderr_text();
@@ -52,7 +59,7 @@ void gun_follows_the_pointer(const Game &game) {
     running.process.move_pointer(game.width / 4, game.height / 4);
     for (const auto &spot : kAimingSpots) {
         running.process.move_pointer(spot[0], spot[1]);
-        EXPECT_TRUE(gun_and_countdown_as_on_linux(running.process, {spot[0], spot[1]}, game))
+        EXPECT_TRUE(as_on_linux(running.process, {spot[0], spot[1]}, game, Compared::Gun))
             << "the gun did not turn to (" << spot[0] << ", " << spot[1] << ")";
     }
 }
