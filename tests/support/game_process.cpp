@@ -63,6 +63,7 @@ Command game_command(const std::string &program, const std::string &display_name
     command.argv = launch.launcher;
     command.argv.push_back(program);
     command.env = environment_with_display(display_name);
+    set_variables(*command.env, launch.environment);
     // A launcher is looked for on the PATH; a program alone is run from the path given.
     command.search_path = !launch.launcher.empty();
     command.in = Stream::null();
@@ -173,10 +174,12 @@ bool GameProcess::running() {
 
 namespace {
 
-// A viewable window of this size among the given windows, or 0.
+// The topmost viewable window of this size among the given windows, which are in their
+// stacking order, bottom first, as XQueryTree gives them; or 0. A window manager may keep windows
+// of the client's size beneath it in its frame (openbox does), which the player never sees.
 Window viewable_of_size(Display *dpy, const Window *windows, unsigned int n, int width,
                         int height) {
-    for (unsigned int i = 0; i < n; ++i) {
+    for (unsigned int i = n; i-- > 0;) {
         // Another program's window can go between the list and the look at it.
         XErrorTrap trap(dpy);
         XWindowAttributes a;
@@ -274,6 +277,16 @@ void GameProcess::move_pointer(int x, int y) {
                           &child);
     XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), screen_x, screen_y, CurrentTime);
     trap.check("moving the pointer");
+}
+
+Point GameProcess::pointer() {
+    XErrorTrap trap(dpy_);
+    Window root, child;
+    int root_x, root_y, x = 0, y = 0;
+    unsigned int buttons;
+    XQueryPointer(dpy_, window_, &root, &child, &root_x, &root_y, &x, &y, &buttons);
+    trap.check("asking where the pointer is");
+    return {x, y};
 }
 
 void GameProcess::button(int number, bool down) {

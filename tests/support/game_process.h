@@ -17,6 +17,10 @@ struct _XDisplay;
 
 namespace testsupport {
 
+struct Point {
+    int x, y;
+};
+
 struct Rgb {
     int r, g, b;
     bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; }
@@ -51,6 +55,8 @@ struct Launch {
     // Whether the harness opens its own connection to the display as the program starts; without
     // it, the program may be the display's only client until connect() is called.
     bool connect_at_start = true;
+    // Variables set in the program's environment, as "NAME=value" strings (a Wine prefix, say).
+    std::vector<std::string> environment;
 };
 
 // An X error met while driving or reading a game's window (the window has gone, say). It fails
@@ -91,6 +97,8 @@ class GameProcess {
 
     // Input, in window coordinates.
     void move_pointer(int x, int y);
+    // Where the pointer is now.
+    Point pointer();
     void button(int number, bool down);
     void key(unsigned long keysym, bool down);
     // Holds a key long enough for a game that polls key[] to see it.

@@ -5,6 +5,7 @@
 
 #include "c_list.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -161,6 +162,18 @@ std::vector<std::string> environment_with_display(const std::string &display_nam
     if (!display_name.empty())
         env.push_back("DISPLAY=" + display_name);
     return env;
+}
+
+void set_variables(std::vector<std::string> &environment,
+                   const std::vector<std::string> &variables) {
+    for (const std::string &variable : variables) {
+        const std::string name = variable.substr(0, variable.find('=') + 1);
+        environment.erase(
+            std::remove_if(environment.begin(), environment.end(),
+                           [&](const std::string &e) { return e.rfind(name, 0) == 0; }),
+            environment.end());
+        environment.push_back(variable);
+    }
 }
 
 } // namespace testsupport

@@ -71,4 +71,8 @@ class Pipe {
 // "NAME=value" strings.
 std::vector<std::string> environment_with_display(const std::string &display_name);
 
+// Sets each "NAME=value" of variables in the environment, in place of the variable's value there.
+void set_variables(std::vector<std::string> &environment,
+                   const std::vector<std::string> &variables);
+
 } // namespace testsupport

@@ -1,0 +1,137 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
+#include "windows_game.h"
+
+#include "keys.h"
+#include "steps.h"
+#include "window_properties.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace windows_tests {
+
+namespace {
+
+const double kTitlePoll_s = 0.05;
+const int kTitlePolls = 400;           // 20 s
+const double kOptionDeadline_s = 60.0; // Wine starts a program in a second or two when idle
+
+std::unique_ptr<testsupport::WineDesktop> shared_desktop;
+
+std::string without_carriage_returns(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+} // namespace
+
+const Game kOrbitshot{"orbitshot", ORBITSHOT_LINUX_PROGRAM, 800, 600, "Orbitshot"};
+const Game kWellfight{"wellfight", WELLFIGHT_LINUX_PROGRAM, 800, 600, "Wellfight"};
+const Game kLander{"lander", LANDER_LINUX_PROGRAM, 640, 480, "Lander"};
+
+std::string windows_program(const Game &game) {
+    return std::string(WINDOWS_PROGRAMS_DIR) + "/" + game.name + ".exe";
+}
+
+void WineEnvironment::SetUp() {
+    shared_desktop = std::make_unique<testsupport::WineDesktop>();
+}
+
+void WineEnvironment::TearDown() {
+    shared_desktop.reset();
+}
+
+testsupport::WineDesktop &desktop() {
+    return *shared_desktop;
+}
+
+RunningGame::RunningGame(const Game &g)
+    : game(g), process(windows_program(g), desktop().display_name(), desktop().launch()) {}
+
+bool RunningGame::show_window() {
+    if (!process.wait_for_window(game.width, game.height, kWindowDeadline_s))
+        return false;
+    process.focus();
+    return true;
+}
+
+void PrintTo(const Case &c, std::ostream *out) {
+    *out << c.name;
+}
+
+std::string case_name(const testing::TestParamInfo<Case> &info) {
+    return info.param.name;
+}
+
+void expect_ends_with_status_zero(testsupport::GameProcess &process, double timeout_s) {
+    const auto result = process.wait_exit(timeout_s);
+    ASSERT_TRUE(result) << "the program did not end";
+    EXPECT_TRUE(result->exited) << "killed by signal " << result->status;
+    EXPECT_EQ(result->status, 0) << process.stderr_text();
+}
+
+void window_at_its_size_with_its_title(const Game &game) {
+    ASSERT_TRUE(std::ifstream(windows_program(game)).good()) << windows_program(game);
+    RunningGame running(game);
+    ASSERT_TRUE(running.show_window())
+        << "no " << game.width << "x" << game.height << " window " << running.process.stderr_text();
+    // Wine names the window a moment after it shows.
+    std::string title;
+    for (int poll = 0; poll < kTitlePolls && title != game.title; ++poll) {
+        title =
+            testsupport::read_window_properties(desktop().display_name(), running.process.window())
+                .title;
+        testsupport::pause_for(kTitlePoll_s);
+    }
+    EXPECT_EQ(title, game.title);
+}
+
+void escape_ends_it(const Game &game) {
+    RunningGame running(game);
+    ASSERT_TRUE(running.show_window()) << running.process.stderr_text();
+    ASSERT_TRUE(testsupport::wait_for_first_frame(running.process, kPictureDeadline_s));
+    const auto result = testsupport::quit_with_escape(running.process, kExitDeadline_s);
+    ASSERT_TRUE(result) << "Escape did not end it";
+    EXPECT_TRUE(result->exited) << "killed by signal " << result->status;
+    EXPECT_EQ(result->status, 0) << running.process.stderr_text();
+}
+
+void close_button_ends_it(const Game &game) {
+    RunningGame running(game);
+    ASSERT_TRUE(running.show_window()) << running.process.stderr_text();
+    ASSERT_TRUE(testsupport::wait_for_first_frame(running.process, kPictureDeadline_s));
+    running.process.close_window();
+    expect_ends_with_status_zero(running.process, kExitDeadline_s);
+}
+
+void answers_as_on_linux(const Game &game, const std::vector<std::string> &args, int status) {
+    ASSERT_TRUE(std::ifstream(windows_program(game)).good()) << windows_program(game);
+    testsupport::Command linux_command;
+    linux_command.argv = {game.linux_program};
+    linux_command.argv.insert(linux_command.argv.end(), args.begin(), args.end());
+    const testsupport::ProgramOutput expected =
+        testsupport::run_to_end(linux_command, kOptionDeadline_s);
+    ASSERT_TRUE(expected.ended);
+    ASSERT_EQ(expected.status, status) << "the Linux build";
+    const testsupport::ProgramOutput run =
+        desktop().run_to_end(windows_program(game), args, kOptionDeadline_s);
+    ASSERT_TRUE(run.ended) << "still running after " << kOptionDeadline_s << " s";
+    EXPECT_EQ(run.status, expected.status);
+    EXPECT_EQ(without_carriage_returns(run.out), expected.out);
+    EXPECT_EQ(without_carriage_returns(run.err), expected.err);
+}
+
+std::vector<Case> common_cases() {
+    return {
+        {"WindowAtItsSizeWithItsTitle", window_at_its_size_with_its_title},
+        {"EscapeEndsIt", escape_ends_it},
+        {"CloseButtonEndsIt", close_button_ends_it},
+        {"Help", [](const Game &g) { answers_as_on_linux(g, {"--help"}, 0); }},
+        {"Version", [](const Game &g) { answers_as_on_linux(g, {"--version"}, 0); }},
+        {"WrongOption", [](const Game &g) { answers_as_on_linux(g, {"--bogus"}, 2); }},
+    };
+}
+
+} // namespace windows_tests
