@@ -7,13 +7,17 @@
 # Usage: scripts/mutants.sh GAME [NAME...]
 #   GAME is orbitshot, wellfight or lander; NAMEs pick mutants of GAME/tests/mutants.txt (all
 #   of them when none is named). Equivalent mutants are listed but not run.
+#        scripts/mutants.sh windows [NAME...]
+#   breaks the Windows programs instead: their side of the platform layer and how their game
+#   library is made, from tests/windows/mutants.txt; each is cross-built and tested under Wine.
 #
 # Each mutant is applied to a scratch copy of the source (never to this working tree), the
 # game and its tests are rebuilt there, and the game's test programs (tick-level, end-to-end, its
 # rows of the desktop tests: options, signals, a lost display, the window's identity, and its rows
 # of the GNOME session tests), with the tick-level test of a stop's dropped ticks that every game
-# shares, run until the first failure. A mutant is killed when a test fails and survives when all
-# pass. The run stops, naming the mutant, when one no longer applies or does not compile.
+# shares, run until the first failure; for windows, the three programs are cross-built and the
+# tests of the Windows programs run them under Wine. A mutant is killed when a test fails and
+# survives when all pass. The run stops, naming the mutant, when one no longer applies or does not compile.
 #
 # MUTANTS_DIR=DIR keeps the scratch copy and its build in DIR between runs, so that a second
 # run rebuilds only what changed. The exit status is 0 when every mutant run was killed.
@@ -31,10 +35,11 @@ root=$PWD
 
 game=${1:-}
 case "$game" in
-    orbitshot | wellfight | lander) shift ;;
-    *) echo "usage: $0 orbitshot|wellfight|lander [NAME...]" >&2; exit 2 ;;
+    orbitshot | wellfight | lander) catalogue="$game/tests/mutants.txt" ;;
+    windows) catalogue=tests/windows/mutants.txt ;;
+    *) echo "usage: $0 orbitshot|wellfight|lander|windows [NAME...]" >&2; exit 2 ;;
 esac
-catalogue="$game/tests/mutants.txt"
+shift
 [ -f "$catalogue" ] || { echo "mutants: no catalogue $catalogue" >&2; exit 2; }
 
 # --- Reading the catalogue -----------------------------------------------------------------
@@ -109,10 +114,32 @@ sync_source() {
     done < <(git ls-files -co --exclude-standard)
 }
 
-# The game and its tests, and the tests of the programs at their edges with the desktop.
+windows_build="$work/build-windows" windows_programs="$work/windows-programs"
+# The test program of the Windows programs, in the scratch build.
+windows_tests=tests/windows/windows_tests
+
+# The game and its tests, and the tests of the programs at their edges with the desktop; for
+# windows, the three programs, cross-built (a configure first, which makes the game library
+# again when how it is made has changed) and put side by side as the zip has them, and the tests
+# that run them under Wine.
 build_game() {
+    if [ "$game" = windows ]; then
+        build_windows "$1"
+        return
+    fi
     make -C "$build/$game" -j"$(nproc)" >"$1" 2>&1 &&
         make -C "$build/tests/desktop" -j"$(nproc)" >>"$1" 2>&1
+}
+build_windows() {
+    local g
+    cmake -S "$src" -B "$windows_build" --toolchain "$src/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >"$1" 2>&1 &&
+        make -C "$windows_build" -j"$(nproc)" >>"$1" 2>&1 &&
+        make -C "$build/tests/windows" -j"$(nproc)" >>"$1" 2>&1 || return 1
+    mkdir -p "$windows_programs"
+    for g in orbitshot wellfight lander; do
+        cp "$windows_build/$g/$g.exe" "$windows_programs/" || return 1
+    done
 }
 
 # Runs the game's test programs, the tick-level ones first (the game's, then the stop's dropped
@@ -125,6 +152,7 @@ run_tests() {
     local runs=("$game/${game}_logic_tests" "tests/desktop/pause_tests" "$game/${game}_e2e_tests"
         "tests/desktop/desktop_e2e_tests --gtest_filter=*$game*:*${game^}*"
         "tests/desktop/gnome_session_tests --gtest_filter=*$game*")
+    [ "$game" != windows ] || runs=("$windows_tests")
     for program in "${runs[@]}"; do
         local status=0 words
         read -r -a words <<<"$program"
@@ -139,7 +167,10 @@ run_tests() {
 
 echo "== $game: building a scratch copy in $work"
 sync_source
-cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$logs/configure.log" 2>&1 ||
+windows_options=()
+[ "$game" != windows ] || windows_options=(-DARCADE_TRIO_WINDOWS_PROGRAMS="$windows_programs")
+cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${windows_options[@]}" \
+    >"$logs/configure.log" 2>&1 ||
     { echo "mutants: the scratch copy does not configure: $logs/configure.log" >&2; exit 1; }
 build_game "$logs/build.log" ||
     { echo "mutants: the unchanged game does not build: $logs/build.log" >&2; exit 1; }
