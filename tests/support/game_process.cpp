@@ -215,15 +215,43 @@ Window parent_of(Display *dpy, Window window) {
     return parent;
 }
 
+// Whether a window manager manages the window: it puts WM_STATE on each client window it takes.
+bool managed(Display *dpy, Window window) {
+    XErrorTrap trap(dpy);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char *data = nullptr;
+    const bool has_state =
+        XGetWindowProperty(dpy, window, XInternAtom(dpy, "WM_STATE", False), 0, 0, False,
+                           AnyPropertyType, &type, &format, &count, &left, &data) == Success &&
+        type != 0;
+    if (data)
+        XFree(data);
+    return has_state && trap.error().empty();
+}
+
+// The children of a window manager's frame that it manages: its client window, and none of the
+// manager's own windows.
+std::vector<Window> clients_in_frame(Display *dpy, Window frame) {
+    std::vector<Window> inside = children_of(dpy, frame);
+    inside.erase(
+        std::remove_if(inside.begin(), inside.end(), [&](Window w) { return !managed(dpy, w); }),
+        inside.end());
+    return inside;
+}
+
 // A viewable top-level window of this size: a child of the root, or, under a window manager,
-// a child of the frame it put the window in. The game draws in a window of the same size inside
-// it, which is never taken for it. 0 when there is none.
+// a child of the frame it put the window in, but none of the manager's own windows there (openbox
+// keeps some of the client's size under it, which would be found before the client shows). The
+// game draws in a window of the same size inside it, which is never taken for it. 0 when there
+// is none.
 Window find_top_level(Display *dpy, int width, int height) {
     const Window root = DefaultRootWindow(dpy);
     const std::vector<Window> top = children_of(dpy, root);
     Window found = viewable_of_size(dpy, top.data(), top.size(), width, height);
     for (size_t i = 0; i < top.size() && !found; ++i) {
-        const std::vector<Window> inside = children_of(dpy, top[i]);
+        const std::vector<Window> inside = clients_in_frame(dpy, top[i]);
         found = viewable_of_size(dpy, inside.data(), inside.size(), width, height);
     }
     for (Window parent; found && (parent = parent_of(dpy, found)) && parent != root &&

@@ -106,6 +106,17 @@ void close_button_ends_it(const Game &game) {
     expect_ends_with_status_zero(running.process, kExitDeadline_s);
 }
 
+// Alt+F4, as a player presses it: Alt held, F4 tapped.
+void alt_f4_ends_it(const Game &game) {
+    RunningGame running(game);
+    ASSERT_TRUE(running.show_window()) << running.process.stderr_text();
+    ASSERT_TRUE(testsupport::wait_for_first_frame(running.process, kPictureDeadline_s));
+    running.process.key(XK_Alt_L, true);
+    running.process.tap_key(XK_F4);
+    running.process.key(XK_Alt_L, false);
+    expect_ends_with_status_zero(running.process, kExitDeadline_s);
+}
+
 void answers_as_on_linux(const Game &game, const std::vector<std::string> &args, int status) {
     ASSERT_TRUE(std::ifstream(windows_program(game)).good()) << windows_program(game);
     testsupport::Command linux_command;
@@ -128,6 +139,7 @@ std::vector<Case> common_cases() {
         {"WindowAtItsSizeWithItsTitle", window_at_its_size_with_its_title},
         {"EscapeEndsIt", escape_ends_it},
         {"CloseButtonEndsIt", close_button_ends_it},
+        {"AltF4EndsIt", alt_f4_ends_it},
         {"Help", [](const Game &g) { answers_as_on_linux(g, {"--help"}, 0); }},
         {"Version", [](const Game &g) { answers_as_on_linux(g, {"--version"}, 0); }},
         {"WrongOption", [](const Game &g) { answers_as_on_linux(g, {"--bogus"}, 2); }},

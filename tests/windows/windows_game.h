@@ -71,6 +71,8 @@ void window_at_its_size_with_its_title(const Game &game);
 void escape_ends_it(const Game &game);
 // The window's close button ends the program with status 0.
 void close_button_ends_it(const Game &game);
+// Alt+F4 ends the program with status 0.
+void alt_f4_ends_it(const Game &game);
 // The answer to the command line (CRLF read as LF) is the Linux build's, and so is the status,
 // which must be the one given.
 void answers_as_on_linux(const Game &game, const std::vector<std::string> &args, int status);
