@@ -8,6 +8,8 @@
 // runtime folder, once the test program has gone, however it went.
 #pragma once
 
+#include "keeper_connection.h"
+
 #include <string>
 #include <sys/types.h>
 
@@ -18,10 +20,6 @@ class GnomeSession {
     // Starts the session with one virtual monitor of this size; throws, saying why, when it
     // cannot start (mutter not installed, say).
     explicit GnomeSession(int width = 1280, int height = 1024);
-    // Ends the session and waits until nothing of it is left.
-    ~GnomeSession();
-    GnomeSession(const GnomeSession &) = delete;
-    GnomeSession &operator=(const GnomeSession &) = delete;
 
     // The session's X display name, e.g. ":2".
     const std::string &display_name() const { return display_name_; }
@@ -32,10 +30,11 @@ class GnomeSession {
     void kill_compositor();
 
   private:
-    int to_keeper_ = -1; // the keeper's stdin: its end is the test program's end
-    pid_t keeper_ = -1;
-    pid_t compositor_ = 0;
-    std::string display_name_, runtime_dir_;
+    // Ends the session with this object, and waits until nothing of it is left.
+    KeeperConnection keeper_;
+    std::string display_name_;
+    pid_t compositor_;
+    std::string runtime_dir_;
 };
 
 } // namespace testsupport

@@ -16,45 +16,35 @@
 //   The command mutter runs in its session: it waits until the X display in DISPLAY answers,
 //   lets the user's programs in, writes "DISPLAY MUTTER_PID" on stdout and then waits to be ended.
 //   mutter ends its session when its command ends, so this one never ends by itself.
-#include "c_list.h"
+#include "keeper_processes.h"
 
 #include <X11/Xlib.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
-#include <ftw.h>
 #include <poll.h>
 #include <pwd.h>
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
-
 namespace {
+
+using namespace testsupport::keeper;
 
 const char *const kSocketFolder = "/tmp/.X11-unix";
 const mode_t kSocketFolderMode = 01777; // world-writable with the sticky bit, as Debian makes it
 const int kCannotRun = 127;
-const int kPollEvery_ms = 100;
 const int kReportWaitsForDisplay_ms = 100; // between tries to open the session's X display
 const int kStartDeadline_ms = 120000;      // mutter's start on a loaded machine, with margin
-const int kMaxDepthOfFileTree = 16;        // open descriptors while removing the runtime folder
-// The keeper ignores what a terminal or a shell sends the test program's whole group: it ends
-// the session when the test program has gone, not before. The session gets them at their
-// defaults.
-const int kSignalsLeftToTheTestProgram[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE};
 
 // ---- The command run in the session ----------------------------------------------------------
 
@@ -86,12 +76,6 @@ int report() {
 
 // ---- The keeper ------------------------------------------------------------------------------
 
-void say(const std::string &line) {
-    const std::string text = line + "\n";
-    ssize_t unused = write(STDOUT_FILENO, text.data(), text.size());
-    (void)unused;
-}
-
 // mutter wants the X sockets' folder as Debian makes it. It is the whole system's: it is made
 // when missing and its mode is put right when wrong, but never removed. "" when it is fine.
 std::string make_socket_folder_fit() {
@@ -110,51 +94,23 @@ std::string make_socket_folder_fit() {
     return "";
 }
 
-std::string temporary_folder() {
-    const char *tmpdir = std::getenv("TMPDIR");
-    return tmpdir && *tmpdir ? tmpdir : "/tmp";
-}
-
 // The session's environment: this one's without a display of another session, with the runtime
 // folder, and with settings kept in memory instead of the user's own.
 std::vector<std::string> session_environment(const std::string &runtime_dir) {
-    std::vector<std::string> env;
-    for (char **entry = environ; *entry; ++entry) {
-        const std::string e = *entry;
-        if (e.rfind("DISPLAY=", 0) != 0 && e.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
-            e.rfind("XDG_RUNTIME_DIR=", 0) != 0 && e.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0 &&
-            e.rfind("GSETTINGS_BACKEND=", 0) != 0)
-            env.push_back(e);
-    }
-    env.push_back("XDG_RUNTIME_DIR=" + runtime_dir);
-    env.push_back("GSETTINGS_BACKEND=memory");
-    return env;
+    return environment_with({"XDG_RUNTIME_DIR=" + runtime_dir, "GSETTINGS_BACKEND=memory"},
+                            {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"});
 }
 
-// Starts dbus-run-session -- mutter ... -- this program --report, with the report to report_fd,
-// in a process group of its own so that a terminal's Ctrl+C reaches the test program alone.
+// Starts dbus-run-session -- mutter ... -- this program --report, with the report to report_fd.
 pid_t start_session(const std::string &size, const std::string &runtime_dir, int report_fd) {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0)
         return -1;
     self[n] = '\0';
-    std::vector<std::string> args = {"dbus-run-session",  "--", "mutter", "--wayland", "--headless",
-                                     "--virtual-monitor", size, "--",     self,        "--report"};
-    std::vector<std::string> env = session_environment(runtime_dir);
-    std::vector<char *> argv = testsupport::c_list(args), envp = testsupport::c_list(env);
-    const pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    setpgid(0, 0);
-    for (int sig : kSignalsLeftToTheTestProgram)
-        signal(sig, SIG_DFL);
-    const int null_fd = open("/dev/null", O_RDWR);
-    dup2(null_fd, STDIN_FILENO);
-    dup2(report_fd, STDOUT_FILENO);
-    dup2(null_fd, STDERR_FILENO);
-    execvpe(argv[0], argv.data(), envp.data());
-    _exit(kCannotRun);
+    return start({"dbus-run-session", "--", "mutter", "--wayland", "--headless",
+                  "--virtual-monitor", size, "--", self, "--report"},
+                 session_environment(runtime_dir), report_fd);
 }
 
 // Whether the program is found on the PATH, as execvp looks.
@@ -165,61 +121,6 @@ bool on_path(const std::string &program) {
         if (access(((folder.empty() ? "." : folder) + "/" + program).c_str(), X_OK) == 0)
             return true;
     return false;
-}
-
-pid_t parent_of(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return 0;
-    std::istringstream rest(line.substr(line.rfind(')') + 1));
-    char state;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    return parent;
-}
-
-// Every process below this one, by the parents /proc shows.
-std::vector<pid_t> descendants() {
-    std::vector<std::pair<pid_t, pid_t>> all; // pid, parent
-    if (DIR *proc = opendir("/proc")) {
-        while (dirent *entry = readdir(proc)) {
-            char *end;
-            const long pid = std::strtol(entry->d_name, &end, 10);
-            if (*end == '\0' && pid > 0)
-                all.emplace_back(static_cast<pid_t>(pid), parent_of(static_cast<pid_t>(pid)));
-        }
-        closedir(proc);
-    }
-    std::set<pid_t> below = {getpid()};
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const auto &[pid, parent] : all)
-            if (below.count(parent) && below.insert(pid).second)
-                grew = true;
-    }
-    below.erase(getpid());
-    return {below.begin(), below.end()};
-}
-
-void reap_what_ended() {
-    while (waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
-}
-
-// Kills every process of the session, and waits until none is left: as their subreaper this one
-// becomes the parent of each whose parent dies first.
-void end_session(std::set<pid_t> &seen) {
-    for (std::vector<pid_t> left; !(left = descendants()).empty();) {
-        for (pid_t pid : left) {
-            seen.insert(pid);
-            kill(pid, SIGKILL);
-        }
-        // Waits for one to end, then looks again: one may have started another meanwhile, and
-        // the children of one that ended have come to this one.
-        waitpid(-1, nullptr, 0);
-        reap_what_ended();
-    }
 }
 
 // Removes the X displays' lock files and sockets that name a process of the session: a killed
@@ -243,16 +144,6 @@ void remove_display_files(const std::set<pid_t> &session) {
         }
     }
     closedir(tmp);
-}
-
-// What cannot be removed is left, and the rest goes.
-int remove_entry(const char *path, const struct stat *, int, struct FTW *) {
-    remove(path);
-    return 0;
-}
-
-void remove_tree(const std::string &path) {
-    nftw(path.c_str(), remove_entry, kMaxDepthOfFileTree, FTW_DEPTH | FTW_PHYS);
 }
 
 // Reads what comes before the first newline on fd, within the deadline, while the test program
@@ -279,29 +170,8 @@ std::string read_report(int fd) {
     return "";
 }
 
-// Waits until the test program has gone: its end of the pipe on stdin closes.
-void wait_for_test_program() {
-    for (;;) {
-        pollfd fds = {STDIN_FILENO, POLLIN, 0};
-        const int ready = poll(&fds, 1, kPollEvery_ms);
-        reap_what_ended();
-        if (ready > 0) {
-            char buf[256];
-            if (read(STDIN_FILENO, buf, sizeof buf) <= 0)
-                return;
-        } else if (ready < 0 && errno != EINTR) {
-            return;
-        }
-    }
-}
-
 int keep(const std::string &size) {
-    // The launcher asked for this program to be killed with the test program; it must outlive
-    // it instead, for as long as it takes to end the session. The pipe on stdin tells it when.
-    prctl(PR_SET_PDEATHSIG, 0);
-    prctl(PR_SET_CHILD_SUBREAPER, 1);
-    for (int sig : kSignalsLeftToTheTestProgram)
-        signal(sig, SIG_IGN);
+    outlive_test_program();
 
     if (const std::string problem = make_socket_folder_fit(); !problem.empty()) {
         say("failed " + problem);
@@ -342,7 +212,8 @@ int keep(const std::string &size) {
     } else {
         say("failed mutter's session did not start");
     }
-    end_session(seen);
+    const std::set<pid_t> killed = end_descendants();
+    seen.insert(killed.begin(), killed.end());
     remove_display_files(seen);
     remove_tree(runtime_dir);
     return 0;

@@ -7,6 +7,8 @@
 // once the test program has gone, however it went.
 #pragma once
 
+#include "keeper_connection.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -18,11 +20,6 @@ class WinePrefix {
     // Makes the prefix, with Wine's desktop on the display named; throws, saying why, when it
     // cannot be made (Wine not installed, say).
     explicit WinePrefix(const std::string &display_name);
-    // Ends the prefix's programs and its wineserver, removes the prefix and waits until nothing
-    // of it is left.
-    ~WinePrefix();
-    WinePrefix(const WinePrefix &) = delete;
-    WinePrefix &operator=(const WinePrefix &) = delete;
 
     // The folder that holds the prefix and the temporary folder of its Wine processes.
     const std::string &folder() const { return folder_; }
@@ -32,10 +29,11 @@ class WinePrefix {
     std::vector<std::string> environment() const;
 
   private:
-    int to_keeper_ = -1; // the keeper's stdin: its end is the test program's end
-    pid_t keeper_ = -1;
-    pid_t wineserver_ = 0;
+    // Ends the prefix's programs and its wineserver with this object, removes the prefix and
+    // waits until nothing of it is left.
+    KeeperConnection keeper_;
     std::string folder_;
+    pid_t wineserver_;
 };
 
 } // namespace testsupport
