@@ -65,10 +65,17 @@ const Game kGames[] = {{"orbitshot", ORBITSHOT_PROGRAM, play_orbitshot},
                        {"lander", LANDER_PROGRAM, play_lander}};
 
 testsupport::Launch under_valgrind(const std::string &log_path) {
-    return {{VALGRIND_PROGRAM, "--tool=memcheck", "--leak-check=no", "--track-origins=yes",
-             "--num-callers=40", "--read-inline-info=yes",
-             "--error-exitcode=" + std::to_string(kErrorStatus), "--log-file=" + log_path},
-            kValgrindSlowness};
+    testsupport::Launch launch;
+    launch.launcher = {VALGRIND_PROGRAM,
+                       "--tool=memcheck",
+                       "--leak-check=no",
+                       "--track-origins=yes",
+                       "--num-callers=40",
+                       "--read-inline-info=yes",
+                       "--error-exitcode=" + std::to_string(kErrorStatus),
+                       "--log-file=" + log_path};
+    launch.slowness = kValgrindSlowness;
+    return launch;
 }
 
 std::string read_file(const std::string &path) {
