@@ -17,6 +17,10 @@ namespace {
 const double kTitlePoll_s = 0.05;
 const int kTitlePolls = 400;           // 20 s
 const double kOptionDeadline_s = 60.0; // Wine starts a program in a second or two when idle
+// Wine's DirectInput left out of the prefix's libraries: the game's keyboard cannot be installed.
+const char kWithoutDirectInput[] = "WINEDLLOVERRIDES=mscoree,mshtml=;dinput,dinput8=";
+const double kFailurePoll_s = 0.05;
+const int kFailurePolls = 1200; // 60 s
 
 std::unique_ptr<testsupport::WineDesktop> shared_desktop;
 
@@ -117,6 +121,27 @@ void alt_f4_ends_it(const Game &game) {
     expect_ends_with_status_zero(running.process, kExitDeadline_s);
 }
 
+// A start that fails says why on stderr and in a message box, which holds the program until the
+// player dismisses it (Return, as on the box's one button); the program then ends with status 1.
+void failed_start_says_why_in_a_message_box(const Game &game) {
+    testsupport::Launch launch = desktop().launch();
+    launch.environment.push_back(kWithoutDirectInput);
+    testsupport::GameProcess process(windows_program(game), desktop().display_name(), launch);
+    const std::string why = std::string(game.name) + ": cannot install the keyboard: ";
+    for (int poll = 0; poll < kFailurePolls && process.running() &&
+                       process.stderr_text().find(why) == std::string::npos;
+         ++poll)
+        testsupport::pause_for(kFailurePoll_s);
+    ASSERT_NE(process.stderr_text().find(why), std::string::npos) << process.stderr_text();
+    ASSERT_TRUE(process.running()) << "it ended without a message box to wait for";
+    for (int poll = 0; poll < kFailurePolls && process.running(); ++poll)
+        process.tap_key(XK_Return);
+    const auto result = process.wait_exit(kExitDeadline_s);
+    ASSERT_TRUE(result) << "the message box did not end it";
+    EXPECT_TRUE(result->exited) << "killed by signal " << result->status;
+    EXPECT_EQ(result->status, 1);
+}
+
 void answers_as_on_linux(const Game &game, const std::vector<std::string> &args, int status) {
     ASSERT_TRUE(std::ifstream(windows_program(game)).good()) << windows_program(game);
     testsupport::Command linux_command;
@@ -140,6 +165,7 @@ std::vector<Case> common_cases() {
         {"EscapeEndsIt", escape_ends_it},
         {"CloseButtonEndsIt", close_button_ends_it},
         {"AltF4EndsIt", alt_f4_ends_it},
+        {"FailedStartSaysWhyInAMessageBox", failed_start_says_why_in_a_message_box},
         {"Help", [](const Game &g) { answers_as_on_linux(g, {"--help"}, 0); }},
         {"Version", [](const Game &g) { answers_as_on_linux(g, {"--version"}, 0); }},
         {"WrongOption", [](const Game &g) { answers_as_on_linux(g, {"--bogus"}, 2); }},

@@ -73,6 +73,8 @@ void escape_ends_it(const Game &game);
 void close_button_ends_it(const Game &game);
 // Alt+F4 ends the program with status 0.
 void alt_f4_ends_it(const Game &game);
+// A start that fails says why in a message box and ends with status 1.
+void failed_start_says_why_in_a_message_box(const Game &game);
 // The answer to the command line (CRLF read as LF) is the Linux build's, and so is the status,
 // which must be the one given.
 void answers_as_on_linux(const Game &game, const std::vector<std::string> &args, int status);
