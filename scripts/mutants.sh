@@ -152,7 +152,9 @@ run_tests() {
     local runs=("$game/${game}_logic_tests" "tests/desktop/pause_tests" "$game/${game}_e2e_tests"
         "tests/desktop/desktop_e2e_tests --gtest_filter=*$game*:*${game^}*"
         "tests/desktop/gnome_session_tests --gtest_filter=*$game*")
-    [ "$game" != windows ] || runs=("$windows_tests")
+    # For windows, the minute-long run of orbitshot's whole countdown last.
+    [ "$game" != windows ] || runs=("$windows_tests --gtest_filter=-OrbitshotCountdown.*"
+        "$windows_tests --gtest_filter=OrbitshotCountdown.*")
     for program in "${runs[@]}"; do
         local status=0 words
         read -r -a words <<<"$program"
