@@ -7,7 +7,10 @@
 #include "steps.h"
 #include "windows_game.h"
 
+#include <chrono>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace windows_tests {
 namespace {
@@ -21,12 +24,17 @@ const int kBand_px = 2; // each side of a line: a line one pixel too far is seen
 // Where the craft flies, off the walls and floor.
 const int kFlightX0 = 25, kFlightX1 = 615, kFlightY1 = 455;
 const double kPi = 3.14159265358979;
-const double kUp_rad = -kPi / 2; // the heading of a craft pointing straight up, on screen
 const double kTurnSeen_rad = 0.5;
-const double kUprightEnough_rad = 0.35;
-const int kRiseSeen_px = 3;
+// The engine pushes 0.4 pixels per tick squared, at 30 ticks a second, along the craft's nose.
+const double kThrust_px_per_s2 = 0.4 * 30 * 30;
+// Sideways, that is the thrust times the cosine of the heading: a push is judged where that is a
+// good part of the thrust, and seen where at least half of it shows.
+const double kSidewaysShareJudged = 0.3;
+const double kPushSeenShare = 0.5;
+const double kEngineStart_s = 0.1; // a tick or two, for the game to see Up
+const double kSampleGap_s = 0.3;
+const int kAttempts = 4;
 const int kNoseReach_px = 6; // the nose line is 5 pixels long, inside the hull of radius 10
-const double kPoll_s = 0.01;
 
 // The floor and the walls, and what lies a little to each side of them, are the Linux build's.
 void walls_and_floor_are_the_linux_builds(const Game &game) {
@@ -102,62 +110,104 @@ double turn_between(double from, double to) {
     return std::remainder(to - from, 2 * kPi);
 }
 
-// Right turns the craft clockwise; then, turned upright with Left or Right, Up fires the engine
-// and the craft rises, which nothing else can make it do.
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The craft as the window shows it, and when it was seen; nothing once the attempt has ended.
+struct Sighting {
+    Craft craft;
+    double at_s;
+};
+
+std::optional<Sighting> sight_craft(testsupport::GameProcess &process, Clock::time_point start) {
+    const std::optional<Snapshot> s = testsupport::wait_for_picture(
+        process, [](const Snapshot &s) { return outcome_shown(s) || craft_in(s).seen; },
+        kPictureDeadline_s);
+    if (!s || outcome_shown(*s))
+        return std::nullopt;
+    return Sighting{craft_in(*s), seconds_since(start)};
+}
+
+// Right, held, turns the craft clockwise from where it started; false when it does not, or
+// when the attempt ends first.
+bool turned_clockwise(testsupport::GameProcess &process, Clock::time_point start) {
+    const std::optional<Sighting> first = sight_craft(process, start);
+    if (!first)
+        return false;
+    process.key(XK_Right, true);
+    const std::optional<Snapshot> turned = testsupport::wait_for_picture(
+        process,
+        [&](const Snapshot &s) {
+            return outcome_shown(s) ||
+                   turn_between(first->craft.heading, craft_in(s).heading) >= kTurnSeen_rad;
+        },
+        kPictureDeadline_s);
+    process.key(XK_Right, false);
+    return turned && !outcome_shown(*turned);
+}
+
+// The craft's sideways acceleration with Up held, and what the engine's thrust along its nose
+// gives sideways, in pixels per second squared.
+struct SidewaysPush {
+    double seen, thrust;
+};
+
+// With Up held, the sideways push from three sightings kSampleGap_s apart; nothing when the
+// attempt ends first. Nothing else pushes the craft sideways: gravity pulls it straight down.
+std::optional<SidewaysPush> sideways_push_of_the_engine(testsupport::GameProcess &process,
+                                                        Clock::time_point start) {
+    process.key(XK_Up, true);
+    testsupport::pause_for(kEngineStart_s);
+    std::vector<Sighting> seen;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            testsupport::pause_for(kSampleGap_s);
+        const std::optional<Sighting> sighting = sight_craft(process, start);
+        if (!sighting)
+            break;
+        seen.push_back(*sighting);
+    }
+    process.key(XK_Up, false);
+    if (seen.size() < 3)
+        return std::nullopt;
+    const Sighting &a = seen[0], &b = seen[1], &c = seen[2];
+    const double speed_ab = (b.craft.x - a.craft.x) / (b.at_s - a.at_s);
+    const double speed_bc = (c.craft.x - b.craft.x) / (c.at_s - b.at_s);
+    return SidewaysPush{2 * (speed_bc - speed_ab) / (c.at_s - a.at_s),
+                        kThrust_px_per_s2 * std::cos(b.craft.heading)};
+}
+
+// Right turns the craft clockwise; then Up fires the engine, which pushes the craft along its
+// nose. An attempt that ends too soon (the craft falls to the floor in under two seconds), or
+// whose craft points too near straight up or down to show a push sideways, is followed by
+// another.
 void turns_and_fires(const Game &game) {
     RunningGame running(game);
     ASSERT_TRUE(running.show_window()) << running.process.stderr_text();
     testsupport::GameProcess &process = running.process;
-    std::optional<Snapshot> first = testsupport::wait_for_picture(
-        process, [](const Snapshot &s) { return craft_in(s).seen; }, kPictureDeadline_s);
-    ASSERT_TRUE(first) << "no craft";
-    const double start_heading = craft_in(*first).heading;
-
-    process.key(XK_Right, true);
-    const bool turned =
-        testsupport::wait_for_picture(
-            process,
-            [&](const Snapshot &s) {
-                return turn_between(start_heading, craft_in(s).heading) >= kTurnSeen_rad;
-            },
-            kPictureDeadline_s)
-            .has_value();
-    process.key(XK_Right, false);
+    const Clock::time_point start = Clock::now();
+    bool turned = false;
+    std::optional<SidewaysPush> push;
+    auto judged = [&] {
+        return push && std::fabs(push->thrust) >= kSidewaysShareJudged * kThrust_px_per_s2;
+    };
+    for (int attempt = 0; attempt < kAttempts && !judged(); ++attempt) {
+        if (attempt > 0) {
+            ASSERT_TRUE(testsupport::wait_for_picture(process, outcome_shown, kPictureDeadline_s));
+            process.tap_key(XK_Return); // the next attempt
+        }
+        turned = turned_clockwise(process, start);
+        if (turned)
+            push = sideways_push_of_the_engine(process, start);
+    }
     ASSERT_TRUE(turned) << "Right did not turn the craft clockwise";
-
-    process.key(XK_Up, true);
-    int lowest = 0;
-    unsigned long turning = 0;
-    bool ended = false; // a new attempt would start at the top: no rise of this one
-    const bool rose = testsupport::wait_for_picture(
-                          process,
-                          [&](const Snapshot &s) {
-                              if (outcome_shown(s))
-                                  return ended = true;
-                              const Craft craft = craft_in(s);
-                              if (!craft.seen)
-                                  return false;
-                              const double off = turn_between(kUp_rad, craft.heading);
-                              const unsigned long wanted = std::fabs(off) <= kUprightEnough_rad
-                                                               ? 0
-                                                               : (off > 0 ? XK_Left : XK_Right);
-                              if (wanted != turning) {
-                                  if (turning)
-                                      process.key(turning, false);
-                                  if (wanted)
-                                      process.key(wanted, true);
-                                  turning = wanted;
-                              }
-                              lowest = std::max(lowest, craft.bottom);
-                              testsupport::pause_for(kPoll_s);
-                              return craft.bottom <= lowest - kRiseSeen_px;
-                          },
-                          kPictureDeadline_s)
-                          .has_value();
-    if (turning)
-        process.key(turning, false);
-    process.key(XK_Up, false);
-    EXPECT_TRUE(rose && !ended) << "Up did not lift the craft";
+    ASSERT_TRUE(judged()) << "every attempt ended before the engine's push could be seen";
+    EXPECT_GE(push->seen / push->thrust, kPushSeenShare)
+        << "Up did not push the craft along its nose: " << push->seen << " px/s² sideways, where "
+        << push->thrust << " were due";
 }
 
 std::vector<Case> lander_cases() {
