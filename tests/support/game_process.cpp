@@ -4,6 +4,7 @@
 #include "game_process.h"
 
 #include "spawn_program.h"
+#include "window_properties.h"
 #include "x_error_trap.h"
 
 #include <X11/Xlib.h>
@@ -215,29 +216,17 @@ Window parent_of(Display *dpy, Window window) {
     return parent;
 }
 
-// Whether a window manager manages the window: it puts WM_STATE on each client window it takes.
-bool managed(Display *dpy, Window window) {
-    XErrorTrap trap(dpy);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, left = 0;
-    unsigned char *data = nullptr;
-    const bool has_state =
-        XGetWindowProperty(dpy, window, XInternAtom(dpy, "WM_STATE", False), 0, 0, False,
-                           AnyPropertyType, &type, &format, &count, &left, &data) == Success &&
-        type != 0;
-    if (data)
-        XFree(data);
-    return has_state && trap.error().empty();
-}
-
 // The children of a window manager's frame that it manages: its client window, and none of the
 // manager's own windows.
 std::vector<Window> clients_in_frame(Display *dpy, Window frame) {
     std::vector<Window> inside = children_of(dpy, frame);
-    inside.erase(
-        std::remove_if(inside.begin(), inside.end(), [&](Window w) { return !managed(dpy, w); }),
-        inside.end());
+    inside.erase(std::remove_if(inside.begin(), inside.end(),
+                                [&](Window w) {
+                                    XErrorTrap trap(dpy);
+                                    return !managed_by_a_window_manager(dpy, w) ||
+                                           !trap.error().empty();
+                                }),
+                 inside.end());
     return inside;
 }
 

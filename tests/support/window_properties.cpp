@@ -209,17 +209,63 @@ int TopLevelWindowCounter::windows_made() {
     return made_;
 }
 
+namespace {
+
+bool titled(Display *dpy, Window window, const std::string &title) {
+    char *name = nullptr;
+    if (!XFetchName(dpy, window, &name) || !name)
+        return false;
+    const bool same = title == name;
+    XFree(name);
+    return same;
+}
+
+} // namespace
+
 std::vector<unsigned long> shown_windows_titled(const std::string &display_name,
                                                 const std::string &title) {
     return viewable_top_level_windows(display_name,
                                       [&](Display *dpy, Window window, const XWindowAttributes &) {
-                                          char *name = nullptr;
-                                          if (!XFetchName(dpy, window, &name) || !name)
-                                              return false;
-                                          const bool titled = title == name;
-                                          XFree(name);
-                                          return titled;
+                                          return titled(dpy, window, title);
                                       });
+}
+
+bool managed_by_a_window_manager(Display *dpy, unsigned long window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char *data = nullptr;
+    const bool has_state =
+        XGetWindowProperty(dpy, window, XInternAtom(dpy, "WM_STATE", False), 0, 0, False,
+                           AnyPropertyType, &type, &format, &count, &left, &data) == Success &&
+        type != 0;
+    if (data)
+        XFree(data);
+    return has_state;
+}
+
+std::vector<unsigned long> managed_windows_titled(const std::string &display_name,
+                                                  const std::string &title) {
+    std::vector<unsigned long> shown;
+    // Each top-level window is looked into as a frame; a window that goes meanwhile is passed.
+    viewable_top_level_windows(display_name, [&](Display *dpy, Window frame,
+                                                 const XWindowAttributes &) {
+        Window root, parent, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(dpy, frame, &root, &parent, &children, &n))
+            return false;
+        for (unsigned int i = 0; i < n; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(dpy, children[i], &attributes) &&
+                attributes.map_state == IsViewable &&
+                managed_by_a_window_manager(dpy, children[i]) && titled(dpy, children[i], title))
+                shown.push_back(children[i]);
+        }
+        if (children)
+            XFree(children);
+        return false;
+    });
+    return shown;
 }
 
 void destroy_window(const std::string &display_name, unsigned long window) {

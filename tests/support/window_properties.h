@@ -76,6 +76,16 @@ class TopLevelWindowCounter {
 std::vector<unsigned long> shown_windows_titled(const std::string &display_name,
                                                 const std::string &title);
 
+// The viewable windows whose title is title that a window manager manages (WM_STATE) in its
+// frames, the top-level windows: a Windows program's message box under Wine and openbox, say.
+// Throws when the display cannot be opened.
+std::vector<unsigned long> managed_windows_titled(const std::string &display_name,
+                                                  const std::string &title);
+
+// Whether a window manager manages the window: it puts WM_STATE on each client window it takes.
+// Called with an XErrorTrap on dpy, for a window that may go meanwhile.
+bool managed_by_a_window_manager(_XDisplay *dpy, unsigned long window);
+
 // Destroys the window from a client of its own, as `xdotool windowclose` and broken window
 // managers do; throws when the display cannot be opened, and XError when the window is not
 // there.

@@ -133,7 +133,14 @@ void failed_start_says_why_in_a_message_box(const Game &game) {
          ++poll)
         testsupport::pause_for(kFailurePoll_s);
     ASSERT_NE(process.stderr_text().find(why), std::string::npos) << process.stderr_text();
-    ASSERT_TRUE(process.running()) << "it ended without a message box to wait for";
+    // The box bears the program's name.
+    bool boxed = false;
+    for (int poll = 0; poll < kFailurePolls && process.running() && !boxed; ++poll) {
+        boxed = !testsupport::managed_windows_titled(desktop().display_name(), game.name).empty();
+        if (!boxed)
+            testsupport::pause_for(kFailurePoll_s);
+    }
+    ASSERT_TRUE(boxed) << "it ended without a message box";
     for (int poll = 0; poll < kFailurePolls && process.running(); ++poll)
         process.tap_key(XK_Return);
     const auto result = process.wait_exit(kExitDeadline_s);
