@@ -31,6 +31,7 @@ void report_failure(const char *program, const char *what, const char *reason) {
 }
 
 void join_desktop(const Game &game, void (*end_game)()) {
+    give_back_sigpipe();
     session.program = game.program;
     set_window_title(game.title);
     session.request_end = end_game;

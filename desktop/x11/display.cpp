@@ -36,22 +36,14 @@ const auto kDisplayRetryBound = std::chrono::milliseconds(1500);
 const char kLocalSocketPrefix[] = "/tmp/.X11-unix/X";
 const int kTcpPortBase = 6000;
 
-// Opens a connection to the display, asking again while it is refused, within the bound. A
-// server that closes the connection before the game has written its greeting would end the game
-// by SIGPIPE: the signal is ignored meanwhile, and the write fails instead.
+// Opens a connection to the display, asking again while it is refused, within the bound.
 Display *open_display_within_bound(const char *name) {
-    struct sigaction ignore {};
-    struct sigaction before {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &before);
     const auto deadline = std::chrono::steady_clock::now() + kDisplayRetryBound;
     Display *display = XOpenDisplay(name);
     while (!display && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(kDisplayRetryInterval);
         display = XOpenDisplay(name);
     }
-    sigaction(SIGPIPE, &before, nullptr);
     return display;
 }
 
@@ -124,12 +116,26 @@ void hold_display() {
                       "not an X display name");
         return;
     }
+    // A server that closes a connection before the game has written its greeting would end the
+    // game by SIGPIPE, silently: the signal is ignored from the first ask through the library's
+    // own connection (give_back_sigpipe), and the write fails instead.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &session.sigpipe_before);
+    session.sigpipe_ignored = true;
     // The watcher thread will use this connection: Xlib's locks go on before its first call.
     XInitThreads();
     session.held = open_display_within_bound(name);
     if (!session.held)
         note_display_failure(host, number);
     std::free(host);
+}
+
+void give_back_sigpipe() {
+    if (session.sigpipe_ignored)
+        sigaction(SIGPIPE, &session.sigpipe_before, nullptr);
+    session.sigpipe_ignored = false;
 }
 
 } // namespace desktop::x11

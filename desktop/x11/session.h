@@ -43,9 +43,11 @@ struct Session {
     sigset_t ignored_at_start; // main thread, before the signal handlers: ignored at start
     Display *held = nullptr;   // main thread: the game's own connection, until the watcher takes it
     char display_failure[kLineMax_chars] = ""; // main thread: why it could not be opened
-    std::atomic<bool> leaving{false}; // any thread: the window goes now, and that is no news
-    std::atomic<int> signal{0};       // ending signal handler, finish: the first ending signal
-    std::atomic<bool> said{false};    // any thread: the one line of an abrupt end is out
+    struct sigaction sigpipe_before {}; // main thread: SIGPIPE's own disposition, while ignored
+    bool sigpipe_ignored = false;       // main thread: from the first ask until the game plays
+    std::atomic<bool> leaving{false};   // any thread: the window goes now, and that is no news
+    std::atomic<int> signal{0};         // ending signal handler, finish: the first ending signal
+    std::atomic<bool> said{false};      // any thread: the one line of an abrupt end is out
 };
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler swaps the record");
 static_assert(std::atomic<bool>::is_always_lock_free, "the X error handlers read and swap them");
@@ -57,8 +59,10 @@ void say(const char *what);
 // One line on stderr, then out at once with status 1; only the first thread here says it.
 [[noreturn]] void say_and_exit(const char *what);
 
-// display.cpp: the game's own connection, opened and held through allegro_init.
+// display.cpp: the game's own connection, opened and held through allegro_init, with SIGPIPE
+// ignored until the library has its own; give_back_sigpipe restores it once the game plays.
 void hold_display();
+void give_back_sigpipe();
 
 // window.cpp: the window's icon and owner, set as the library makes it.
 void give_window_icon_and_owner(const desktop::Game &game);

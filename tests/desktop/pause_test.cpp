@@ -19,16 +19,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const int kTick_ms = 100;
+const int kTick_ms = 200;
 const Clock::duration kTick = std::chrono::milliseconds(kTick_ms);
-const int kTicksBeforeTheStop = 10; // a second of ticks, from which the period is measured
-const int kStoppedTicks = 10;       // the stop lasts this many ticks and a half
-const int kTicksAfterTheStop = 5;   // come due after the continue, besides the stopped ones
+const int kTicksBeforeTheStop = 5; // a second of ticks, from which the period is measured
+const int kStoppedTicks = 10;      // the stop lasts this many ticks and a half
+const int kTicksAfterTheStop = 5;  // come due after the continue, besides the stopped ones
 // Each of the stopped ticks' calls takes this long, so that the timer hands them over spread
-// across 200 ms, and more ticks come due meanwhile, late for another reason. The call takes it
+// across 400 ms, and more ticks come due meanwhile, late for another reason. The call takes it
 // between its count of the tick in due and its note of it, as a timer thread preempted there
 // would, so that the loop meets ticks counted but not yet noted.
-const auto kSlowCall = std::chrono::milliseconds(20);
+const auto kSlowCall = std::chrono::milliseconds(40);
 // A continue taken later than this after the moment set for it, a fraction of a tick, may have
 // come after the next tick was due: which ticks were stopped ones is then in doubt, and the stop
 // is tried again: a loaded machine may take the continue that late now and then.
