@@ -175,12 +175,10 @@ bool GameProcess::running() {
 
 namespace {
 
-// The topmost viewable window of this size among the given windows, which are in their
-// stacking order, bottom first, as XQueryTree gives them; or 0. A window manager may keep windows
-// of the client's size beneath it in its frame (openbox does), which the player never sees.
+// A viewable window of this size among the given windows, or 0.
 Window viewable_of_size(Display *dpy, const Window *windows, unsigned int n, int width,
                         int height) {
-    for (unsigned int i = n; i-- > 0;) {
+    for (unsigned int i = 0; i < n; ++i) {
         // Another program's window can go between the list and the look at it.
         XErrorTrap trap(dpy);
         XWindowAttributes a;
