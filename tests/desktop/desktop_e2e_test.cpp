@@ -172,13 +172,17 @@ TEST_P(Options, MissingDisplayIsSaidAndNamed) {
         std::string line;
     };
     // No server listens on display 65000 (its TCP port would be past the last one). Named
-    // unix:65000, it is the same local display, whose reason comes from its local sockets.
+    // unix:65000, it is the same local display, whose reason comes from its local sockets,
+    // where the system's X library takes that name at all.
+    const char *const unix_reason = testsupport::x_library_takes_display_name("unix:65000")
+                                        ? "Connection refused"
+                                        : "not an X display name";
     for (const Case &c :
          {Case{nullptr, name + ": cannot open an X display: DISPLAY is not set\n"},
           Case{"", name + ": cannot open an X display: DISPLAY is not set\n"},
           Case{":65000", name + ": cannot open the X display \":65000\": Connection refused\n"},
           Case{"unix:65000",
-               name + ": cannot open the X display \"unix:65000\": Connection refused\n"},
+               name + ": cannot open the X display \"unix:65000\": " + unix_reason + "\n"},
           Case{"nodisplay", name + ": cannot open the X display \"nodisplay\": not an X display "
                                    "name\n"}}) {
         const Output run = run_to_end(game, {}, false, c.display);

@@ -9,6 +9,7 @@
 // holds its own connection until the game library has made its own, and plays.
 #include "refusing_display.h"
 #include "running_game.h"
+#include "virtual_display.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -45,6 +46,19 @@ TEST_P(StartOnARefusingDisplay, PlaysOnceItAnswersOrSaysWhy) {
     VirtualDisplay real;
     RefusingDisplay display(real.name(), c.what.refusals);
     const std::string name = c.what.host + display.name();
+    if (!testsupport::x_library_takes_display_name(name)) {
+        // No X program can use the name here, the harness neither: the game must not ask, and
+        // must say why.
+        testsupport::Launch unconnected;
+        unconnected.connect_at_start = false;
+        GameProcess process(c.game.program, name, unconnected);
+        expect_one_line_and_failure(process, c.game);
+        EXPECT_EQ(display.refused(), 0);
+        EXPECT_EQ(process.stderr_text(), std::string(c.game.name) +
+                                             ": cannot open the X display \"" + name +
+                                             "\": not an X display name\n");
+        return;
+    }
     GameProcess process(c.game.program, name);
     if (c.what.refusals != RefusingDisplay::kAlways) {
         ASSERT_TRUE(wait_until_playing(process, c.game)) << process.stderr_text();

@@ -7,11 +7,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace testsupport {
 
@@ -75,6 +77,14 @@ void VirtualDisplay::stop() {
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
+}
+
+bool x_library_takes_display_name(const std::string &name) {
+    char *host = nullptr;
+    int number = 0, screen = 0;
+    const bool taken = xcb_parse_display(name.c_str(), &host, &number, &screen) != 0;
+    std::free(host);
+    return taken;
 }
 
 } // namespace testsupport

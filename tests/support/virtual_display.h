@@ -37,4 +37,9 @@ class VirtualDisplay {
     std::string name_;
 };
 
+// Whether this system's X library takes name for a display at all. Debian 13's (libxcb 1.17)
+// reads "unix:N" as the path of a socket named "N", so there every X program, the games
+// included, fails on that name before it connects.
+bool x_library_takes_display_name(const std::string &name);
+
 } // namespace testsupport
