@@ -144,14 +144,19 @@ build_windows() {
 
 # Runs the game's test programs, the tick-level ones first (the game's, then the stop's dropped
 # ticks), then its end-to-end tests, its rows of the desktop tests and its rows of the GNOME
-# session tests, each stopping at its first failure; prints the failing tests' names. Every
+# session tests, each stopping at its first failure; prints the failing tests' names. A change
+# to the platform layer ($2, the changed file, under desktop/) has the stop's dropped ticks, the
+# desktop tests and the GNOME session tests run first, as they are the likeliest to see it. Every
 # program starts the virtual displays and the sessions it needs.
 run_tests() {
-    local log=$1 program
+    local log=$1 changed=${2:-} program
     : >"$log"
-    local runs=("$game/${game}_logic_tests" "tests/desktop/pause_tests" "$game/${game}_e2e_tests"
+    local game_runs=("$game/${game}_logic_tests" "$game/${game}_e2e_tests")
+    local desktop_runs=("tests/desktop/pause_tests"
         "tests/desktop/desktop_e2e_tests --gtest_filter=*$game*:*${game^}*"
         "tests/desktop/gnome_session_tests --gtest_filter=*$game*")
+    local runs=("${game_runs[0]}" "${desktop_runs[0]}" "${game_runs[1]}" "${desktop_runs[@]:1}")
+    [[ "$changed" != desktop/* ]] || runs=("${desktop_runs[@]}" "${game_runs[@]}")
     # For windows, the minute-long run of orbitshot's whole countdown last.
     [ "$game" != windows ] || runs=("$windows_tests --gtest_filter=-OrbitshotCountdown.*"
         "$windows_tests --gtest_filter=OrbitshotCountdown.*")
@@ -207,7 +212,7 @@ for i in "${picked[@]}"; do
         echo "mutants: $n does not compile: $logs/$n.build.log" >&2
         exit 1
     fi
-    if failed=$(run_tests "$logs/$n.log"); then
+    if failed=$(run_tests "$logs/$n.log" "$f"); then
         printf '%-34s SURVIVED  %s\n' "$n" "${whats[$i]}"
         survived=$((survived + 1))
         survivors+=("$n")
