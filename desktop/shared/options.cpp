@@ -76,16 +76,15 @@ int answer(const desktop::Game &game, int asked) {
 namespace desktop {
 
 int answer_options(const Game &game, int argc, char **argv) {
-    // getopt_long reorders the arguments it reads, and names the program in its messages after
-    // the first one: a copy leaves main's arguments alone and has the game's name, not the path
-    // it was started by. It reads the options before any other argument, so the first option
-    // found decides, and only a command line without one can leave an operand over.
+    // getopt_long reorders the arguments it reads: a copy leaves main's arguments alone. Its own
+    // messages are off, as the game words its complaints itself, under the game's name. It reads
+    // the options before any other argument, so the first option found decides, and only a
+    // command line without one can leave an operand over.
     // A program started with no arguments at all, not even its own name, has none to read.
     if (argc < 1)
         return kNoOption;
     connect_standard_streams();
     std::vector<char *> arguments(argv, argv + argc);
-    arguments[0] = const_cast<char *>(game.program);
     arguments.push_back(nullptr);
     opterr = 0;
     const int found = getopt_long(argc, arguments.data(), "", kOptions, nullptr);
