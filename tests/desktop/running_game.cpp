@@ -83,9 +83,13 @@ std::string thread_file(pid_t pid, pid_t tid, const std::string &name) {
 
 bool eventually(const std::function<bool()> &test, double timeout_s) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
-    while (!test() && std::chrono::steady_clock::now() < end)
+    for (;;) {
+        if (test())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
         testsupport::pause_for(kPoll_s);
-    return test();
+    }
 }
 
 bool catches(pid_t pid, int sig) {

@@ -126,7 +126,8 @@ void expect_ended_by(testsupport::GameProcess &process, int sig);
 using testsupport::Segment;
 using testsupport::segments_made_by;
 
-// Polls until the test passes or timeout_s runs out; the last answer.
+// Polls until the test passes or timeout_s runs out; whether it passed. A test that passed is
+// not run again: one that acts (moves the pointer) may answer otherwise the next time.
 bool eventually(const std::function<bool()> &test, double timeout_s);
 
 // Expects status 1 and one line on stderr that names the game.
