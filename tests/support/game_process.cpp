@@ -189,19 +189,6 @@ Window viewable_of_size(Display *dpy, const Window *windows, unsigned int n, int
     return 0;
 }
 
-// The children of the window, as XQueryTree gives them; none when the window has gone.
-std::vector<Window> children_of(Display *dpy, Window window) {
-    XErrorTrap trap(dpy);
-    Window root, parent, *children = nullptr;
-    unsigned int n = 0;
-    std::vector<Window> list;
-    if (XQueryTree(dpy, window, &root, &parent, &children, &n) && children)
-        list.assign(children, children + n);
-    if (children)
-        XFree(children);
-    return list;
-}
-
 // The window's parent, or 0 when it has gone.
 Window parent_of(Display *dpy, Window window) {
     XErrorTrap trap(dpy);
@@ -212,20 +199,6 @@ Window parent_of(Display *dpy, Window window) {
     if (children)
         XFree(children);
     return parent;
-}
-
-// The children of a window manager's frame that it manages: its client window, and none of the
-// manager's own windows.
-std::vector<Window> clients_in_frame(Display *dpy, Window frame) {
-    std::vector<Window> inside = children_of(dpy, frame);
-    inside.erase(std::remove_if(inside.begin(), inside.end(),
-                                [&](Window w) {
-                                    XErrorTrap trap(dpy);
-                                    return !managed_by_a_window_manager(dpy, w) ||
-                                           !trap.error().empty();
-                                }),
-                 inside.end());
-    return inside;
 }
 
 // A viewable top-level window of this size: a child of the root, or, under a window manager,

@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -220,17 +221,9 @@ bool titled(Display *dpy, Window window, const std::string &title) {
     return same;
 }
 
-} // namespace
-
-std::vector<unsigned long> shown_windows_titled(const std::string &display_name,
-                                                const std::string &title) {
-    return viewable_top_level_windows(display_name,
-                                      [&](Display *dpy, Window window, const XWindowAttributes &) {
-                                          return titled(dpy, window, title);
-                                      });
-}
-
-bool managed_by_a_window_manager(Display *dpy, unsigned long window) {
+// Whether a window manager manages the window: it puts WM_STATE on each client window it takes.
+// Called with an XErrorTrap on dpy, for a window that may go meanwhile.
+bool managed_by_a_window_manager(Display *dpy, Window window) {
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, left = 0;
@@ -244,27 +237,55 @@ bool managed_by_a_window_manager(Display *dpy, unsigned long window) {
     return has_state;
 }
 
+} // namespace
+
+std::vector<unsigned long> shown_windows_titled(const std::string &display_name,
+                                                const std::string &title) {
+    return viewable_top_level_windows(display_name,
+                                      [&](Display *dpy, Window window, const XWindowAttributes &) {
+                                          return titled(dpy, window, title);
+                                      });
+}
+
+std::vector<unsigned long> children_of(Display *dpy, unsigned long window) {
+    XErrorTrap trap(dpy);
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    std::vector<unsigned long> list;
+    if (XQueryTree(dpy, window, &root, &parent, &children, &n) && children)
+        list.assign(children, children + n);
+    if (children)
+        XFree(children);
+    return list;
+}
+
+std::vector<unsigned long> clients_in_frame(Display *dpy, unsigned long frame) {
+    std::vector<unsigned long> inside = children_of(dpy, frame);
+    inside.erase(std::remove_if(inside.begin(), inside.end(),
+                                [&](Window w) {
+                                    XErrorTrap trap(dpy);
+                                    return !managed_by_a_window_manager(dpy, w) ||
+                                           !trap.error().empty();
+                                }),
+                 inside.end());
+    return inside;
+}
+
 std::vector<unsigned long> managed_windows_titled(const std::string &display_name,
                                                   const std::string &title) {
+    Display *dpy = open_display(display_name);
     std::vector<unsigned long> shown;
-    // Each top-level window is looked into as a frame; a window that goes meanwhile is passed.
-    viewable_top_level_windows(display_name, [&](Display *dpy, Window frame,
-                                                 const XWindowAttributes &) {
-        Window root, parent, *children = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(dpy, frame, &root, &parent, &children, &n))
-            return false;
-        for (unsigned int i = 0; i < n; ++i) {
+    for (Window frame : children_of(dpy, DefaultRootWindow(dpy)))
+        for (Window client : clients_in_frame(dpy, frame)) {
+            // A window can go between the list and the look at it.
+            XErrorTrap trap(dpy);
             XWindowAttributes attributes;
-            if (XGetWindowAttributes(dpy, children[i], &attributes) &&
-                attributes.map_state == IsViewable &&
-                managed_by_a_window_manager(dpy, children[i]) && titled(dpy, children[i], title))
-                shown.push_back(children[i]);
+            if (XGetWindowAttributes(dpy, client, &attributes) &&
+                attributes.map_state == IsViewable && titled(dpy, client, title) &&
+                trap.error().empty())
+                shown.push_back(client);
         }
-        if (children)
-            XFree(children);
-        return false;
-    });
+    XCloseDisplay(dpy);
     return shown;
 }
 

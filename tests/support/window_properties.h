@@ -82,9 +82,13 @@ std::vector<unsigned long> shown_windows_titled(const std::string &display_name,
 std::vector<unsigned long> managed_windows_titled(const std::string &display_name,
                                                   const std::string &title);
 
-// Whether a window manager manages the window: it puts WM_STATE on each client window it takes.
-// Called with an XErrorTrap on dpy, for a window that may go meanwhile.
-bool managed_by_a_window_manager(_XDisplay *dpy, unsigned long window);
+// The children of the window, as XQueryTree gives them; none when the window has gone. Not to
+// be called under an XErrorTrap: it sets its own.
+std::vector<unsigned long> children_of(_XDisplay *dpy, unsigned long window);
+
+// The children of a window manager's frame that it manages (WM_STATE): its client window, and
+// none of the manager's own windows. Not to be called under an XErrorTrap: it sets its own.
+std::vector<unsigned long> clients_in_frame(_XDisplay *dpy, unsigned long frame);
 
 // Destroys the window from a client of its own, as `xdotool windowclose` and broken window
 // managers do; throws when the display cannot be opened, and XError when the window is not
