@@ -78,7 +78,8 @@ class QuietStderr {
     QuietStderr &operator=(const QuietStderr &) = delete;
 
   private:
-    int saved_ = -1; // stderr as it was, while it is kept quiet
+    // stderr as it was, while it is kept quiet; unused where nothing needs keeping quiet
+    [[maybe_unused]] int saved_ = -1;
 };
 
 // The end of main: when a signal ended the game, shuts the game library down and ends the

@@ -10,6 +10,10 @@
 // The continue is taken on the main loop's thread alone, so that it is always noticed before the
 // loop's next look at the due ticks: every other thread blocks SIGCONT. A blocked SIGCONT still
 // continues the process; only its handler waits for a thread that takes it.
+//
+// In a browser there is no terminal, and it is the page that stops: a hidden tab, a minimised
+// window or a page the browser freezes. Its time is dropped the same way: whatever is due while
+// the page is hidden, and once more when it comes back.
 #pragma once
 
 #include <atomic>
@@ -29,6 +33,11 @@ void drop_stopped_time();
 
 // Call it from the tick timer's callback, on every call, once the tick is counted in due.
 void note_tick();
+
+// One turn of a loop that waits for the next tick. On the desktop it does nothing, and the loop
+// spins as it always has; in a browser it hands the page back to the browser for a moment, which
+// runs the library's timers: without it no tick would ever come.
+void idle();
 
 // Whether a tick is due, for the loop that runs them: true while due is above 0. It never waits.
 // After a continue, whatever is due is dropped, and so are the rest of the ticks that came due

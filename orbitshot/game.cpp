@@ -135,8 +135,8 @@ void drainTicks() {
 }
 
 void runPass() {
-    while (ticks == 0) {
-    }
+    while (ticks == 0)
+        desktop::idle();
     drainTicks();
     drawFrame();
     rest(1);

@@ -11,6 +11,9 @@ void drop_stopped_time() {}
 
 void note_tick() {}
 
+// The loop spins: the library's timer runs on a thread of its own.
+void idle() {}
+
 bool ticks_due(std::atomic<int> &due) {
     return due > 0;
 }

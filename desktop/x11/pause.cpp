@@ -187,6 +187,9 @@ void note_tick() {
     ticks.last = tick;
 }
 
+// The loop spins: the library's timer runs on a thread of its own.
+void idle() {}
+
 bool ticks_due(std::atomic<int> &due) {
     // A plain read first: the loops ask many times a second, and a continue is rare.
     if (continued.load(std::memory_order_relaxed) && continued.exchange(false))
