@@ -1,42 +1,65 @@
 // SPDX-FileCopyrightText: 2026 The Arcade Trio developers
 // SPDX-License-Identifier: MIT
 
-// The dogfight's frames from its start, as its Linux code draws them, in the world that the
-// Windows C library's rand() builds: the fingerprint of the frame after each of the first TICKS
-// ticks, with no key held and the pointer at (X, Y). See reference_frame.h.
+// The dogfight's frames from its start, as its Linux code draws them, in the world that a given
+// C library's rand() builds: the fingerprint of the frame after each of the first TICKS ticks,
+// with no key held and the pointer at (X, Y). See reference_frame.h.
 //
-// Usage: wellfight_reference TICKS X Y
+// Usage: wellfight_reference LIBRARY TICKS X Y
+//   LIBRARY is msvcrt (the Windows C library, which the Windows programs call) or musl (the C
+//   library of Emscripten, which the web pages' programs call).
 #include "reference_frame.h"
 #include "tick.h"
 #include "view.h"
 #include "world.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 const int kWindowW_px = 800, kWindowH_px = 600, kDepth_bits = 32;
-// The Windows C library's generator (msvcrt's rand, which the Windows programs call): state
-// times 214013 plus 2531011, and bits 16 to 30 of the state as the number.
-const unsigned kMultiplier = 214013, kIncrement = 2531011, kShift = 16, kMask = 0x7fff;
-unsigned state = 1; // unseeded, as the game leaves it
+
+// msvcrt's generator: state times 214013 plus 2531011, and bits 16 to 30 of the state as the
+// number; unseeded, its state is 1.
+int msvcrt_rand() {
+    static uint32_t state = 1;
+    state = state * 214013u + 2531011u;
+    return static_cast<int>(state >> 16 & 0x7fff);
+}
+
+// musl's generator: a 64-bit state times 6364136223846793005 plus 1, and its top 31 bits as the
+// number; unseeded, its state is 0.
+int musl_rand() {
+    static uint64_t state = 0;
+    state = 6364136223846793005ull * state + 1;
+    return static_cast<int>(state >> 33);
+}
+
+int (*library_rand)() = nullptr;
 } // namespace
 
-// The game builds its world from rand(); this program's own rand() stands in for the C
-// library's here, so that the game's unchanged code builds the world the Windows program builds.
+// The game builds its world from rand(); this program's own rand() stands in for the chosen C
+// library's here, so that the game's unchanged code builds the world that library builds.
 extern "C" int rand() {
-    state = state * kMultiplier + kIncrement;
-    return static_cast<int>(state >> kShift & kMask);
+    return library_rand();
 }
 
 int main(int argc, char **argv) {
-    if (argc != 4)
+    if (argc != 5)
         return 2;
-    const int ticks = std::atoi(argv[1]);
+    if (std::strcmp(argv[1], "msvcrt") == 0)
+        library_rand = msvcrt_rand;
+    else if (std::strcmp(argv[1], "musl") == 0)
+        library_rand = musl_rand;
+    else
+        return 2;
+    const int ticks = std::atoi(argv[2]);
     reference_frame::start_graphics(kDepth_bits, kWindowW_px, kWindowH_px);
     buffer = create_bitmap(SCREEN_W, SCREEN_H);
     clear_bitmap(buffer);
-    mouse_x = std::atoi(argv[2]);
-    mouse_y = std::atoi(argv[3]);
+    mouse_x = std::atoi(argv[3]);
+    mouse_y = std::atoi(argv[4]);
     build_world();
     camera_x = 0;
     camera_y = 0;

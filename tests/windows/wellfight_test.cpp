@@ -29,8 +29,8 @@ void first_frame_is_the_linux_builds_of_the_windows_world(const Game &game) {
     ASSERT_TRUE(running.show_window()) << running.process.stderr_text();
     const testsupport::Point pointer = running.process.pointer();
     const std::vector<uint64_t> prints = fingerprints_in(reference_output(
-        WELLFIGHT_REFERENCE,
-        {std::to_string(kReferenceTicks), std::to_string(pointer.x), std::to_string(pointer.y)}));
+        WELLFIGHT_REFERENCE, {"msvcrt", std::to_string(kReferenceTicks), std::to_string(pointer.x),
+                              std::to_string(pointer.y)}));
     ASSERT_EQ(prints.size(), static_cast<size_t>(kReferenceTicks)) << "the reference failed";
     const std::set<uint64_t> expected(prints.begin(), prints.end());
     const auto matched = testsupport::wait_for_picture(
