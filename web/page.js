@@ -1,0 +1,203 @@
+// SPDX-FileCopyrightText: 2026 The Arcade Trio developers
+// SPDX-License-Identifier: MIT
+
+// Runs the game of the page it is loaded in (the body's data-game names it): loads its program
+// (GAME.js and GAME.wasm, compiled once for every game played on the page), shows its canvas at
+// the largest whole multiple of the game's size that the room beside the help allows, gives it
+// the keyboard, and says in one sentence why it cannot run, when it does not start, and when it
+// has ended, with a button (or Enter) to play again.
+'use strict';
+
+(function runGamePage() {
+    // Keys the browser would scroll the page with, or move the focus with.
+    const kPageKeys = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Space',
+        'PageUp', 'PageDown', 'Home', 'End', 'Tab', 'Backspace']);
+
+    const body = document.body;
+    const game = body.dataset.game;
+    const name = body.dataset.name;
+    const stage = document.getElementById('stage');
+    const message = document.getElementById('message');
+    const messageText = document.getElementById('message-text');
+    const playAgain = document.getElementById('play-again');
+    let canvas = document.getElementById('canvas');
+
+    // loading, running, ended (by the game, status 0) or failed (nothing more to do).
+    let state = 'loading';
+    let compiled = null; // the game's WebAssembly module, compiled once
+    let errorLines = []; // what the running game wrote on stderr
+
+    // Puts the sentence in the canvas's place, with the button labelled offer if there is one.
+    function say(sentence, offer) {
+        canvas.hidden = true;
+        message.hidden = false;
+        messageText.textContent = sentence;
+        playAgain.hidden = !offer;
+        if (offer) {
+            playAgain.textContent = offer;
+            playAgain.focus();
+        }
+    }
+
+    function fail(sentence) {
+        state = 'failed';
+        say(sentence, null);
+    }
+
+    // The canvas at the largest whole multiple of the game's size that fits the stage, counted
+    // in the screen's own pixels so that every pixel of the game covers as many of them.
+    function fitCanvas() {
+        if (canvas.hidden)
+            return;
+        const ratio = window.devicePixelRatio || 1;
+        const room = stage.getBoundingClientRect();
+        const scale = Math.max(1, Math.floor(Math.min(room.width * ratio / canvas.width,
+                                                      room.height * ratio / canvas.height)));
+        canvas.style.width = `${canvas.width * scale / ratio}px`;
+        canvas.style.height = `${canvas.height * scale / ratio}px`;
+    }
+
+    // The game sets its canvas's size when it opens its screen: from then on it is playing.
+    function showCanvasWhenSized(watched) {
+        new MutationObserver(() => {
+            if (watched !== canvas || state !== 'loading')
+                return;
+            state = 'running';
+            message.hidden = true;
+            canvas.hidden = false;
+            fitCanvas();
+            canvas.focus();
+        }).observe(watched, {attributes: true, attributeFilter: ['width', 'height']});
+    }
+
+    function ended(status) {
+        if (status === 0) {
+            state = 'ended';
+            say('The game has ended. Press Enter or the button to play again.', 'Play again');
+            return;
+        }
+        const why = errorLines.length ? errorLines.join(' ') :
+            `it ended with status ${status} and did not say why`;
+        state = 'ended';
+        say(`${name} could not start: ${why}`, 'Try again');
+    }
+
+    function crashed(what) {
+        fail(`${name} stopped on an error: ${what}. Reload the page to play again.`);
+    }
+
+    // A fresh instance of the game on a fresh canvas: nothing of the last one is left to it.
+    function start() {
+        state = 'loading';
+        errorLines = [];
+        const fresh = canvas.cloneNode(false);
+        fresh.hidden = true;
+        fresh.removeAttribute('style');
+        canvas.replaceWith(fresh);
+        canvas = fresh;
+        showCanvasWhenSized(canvas);
+        say(`${name} is starting.`, null);
+        globalThis.ArcadeGame({
+            canvas,
+            instantiateWasm(imports, receive) {
+                WebAssembly.instantiate(compiled, imports).then(
+                    (instance) => receive(instance, compiled),
+                    (error) => fail(`${name} cannot run in this browser: ${error.message}.`));
+                return {};
+            },
+            print(line) {
+                console.log(line);
+            },
+            printErr(line) {
+                errorLines.push(line);
+                console.warn(line);
+            },
+            onExit: ended,
+            onAbort: crashed,
+        }).catch((error) => {
+            if (state === 'loading' || state === 'running')
+                crashed(error && error.message ? error.message : String(error));
+        });
+    }
+
+    function loadScript(file) {
+        return new Promise((resolve, reject) => {
+            const script = document.createElement('script');
+            script.src = file;
+            script.onload = resolve;
+            script.onerror = () => reject(new Error(
+                `${name} could not be loaded: its program ${file} did not load from the server.`));
+            document.head.appendChild(script);
+        });
+    }
+
+    async function compileProgram(file) {
+        let response;
+        try {
+            response = await fetch(file);
+        } catch (error) {
+            throw new Error(`${name} could not be loaded: its program ${file} did not arrive ` +
+                            `(${error.message}).`);
+        }
+        if (!response.ok)
+            throw new Error(`${name} could not be loaded: the server answered ` +
+                            `${response.status} ${response.statusText} for its program ${file}.`);
+        const bytes = await response.arrayBuffer();
+        try {
+            return await WebAssembly.compile(bytes);
+        } catch (error) {
+            throw new Error(`${name} could not be loaded: its program ${file} is not ` +
+                            `WebAssembly that this browser can run (${error.message}).`);
+        }
+    }
+
+    async function load() {
+        if (location.protocol === 'file:') {
+            fail(`${name} cannot run from a file opened on the disk: browsers do not let such ` +
+                 'a page load its WebAssembly. Serve this folder with a web server and open ' +
+                 'the page from there.');
+            return;
+        }
+        if (typeof WebAssembly !== 'object') {
+            fail(`${name} cannot run in this browser: it has no WebAssembly, or it is turned off.`);
+            return;
+        }
+        try {
+            [compiled] = await Promise.all([compileProgram(`${game}.wasm`),
+                                            loadScript(`${game}.js`)]);
+        } catch (error) {
+            fail(error.message);
+            return;
+        }
+        if (typeof globalThis.ArcadeGame !== 'function') {
+            fail(`${name} could not be loaded: its program ${game}.js is not the game's.`);
+            return;
+        }
+        start();
+    }
+
+    function replay() {
+        if (state !== 'ended')
+            return;
+        start();
+    }
+
+    playAgain.addEventListener('click', replay);
+    window.addEventListener('keydown', (event) => {
+        if (state === 'ended' && event.key === 'Enter') {
+            event.preventDefault();
+            replay();
+        } else if (state === 'running' && kPageKeys.has(event.code)) {
+            event.preventDefault();
+        }
+    });
+    // A click anywhere on the stage gives the game the keyboard again.
+    stage.addEventListener('mousedown', () => {
+        if (state === 'running')
+            canvas.focus();
+    });
+    new ResizeObserver(fitCanvas).observe(stage);
+    window.addEventListener('resize', fitCanvas);
+
+    load();
+})();
