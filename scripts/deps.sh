@@ -6,9 +6,10 @@
 # package needs, with "test", also what testing needs, and with "piuparts", what making the
 # package and Debian's install test of it (scripts/piuparts.sh) need, and with "windows", what
 # testing needs and what building the Windows programs, their zip and their tests under Wine
-# need (scripts/check-windows.sh). Only what is missing is installed; the package lists are
-# refreshed once, first.
-# Usage: scripts/deps.sh build|package|test|piuparts|windows
+# need (scripts/check-windows.sh), and with "web", what building the games for the browser, their
+# zip and their tests in Chromium need (scripts/check-web.sh). Only what is missing is
+# installed; the package lists are refreshed once, first.
+# Usage: scripts/deps.sh build|package|test|piuparts|windows|web
 set -euo pipefail
 
 build_pkgs=(build-essential cmake pkg-config liballegro4-dev libx11-dev libpng-dev
@@ -25,6 +26,13 @@ piuparts_pkgs=(piuparts)
 # virtual display; its release: python3, which writes the zip.
 windows_pkgs=(g++-mingw-w64-x86-64-posix curl ca-certificates debian-archive-keyring patch
               icoutils wine wine64 openbox python3)
+# The web build: Emscripten (with node, which runs the games' --help for their pages), what
+# scripts/allegro-source.sh and scripts/web-allegro.sh fetch, check, patch and build the game
+# library with, and the licence texts its runtime's licences name (base-files' common
+# licences); its release: python3, which writes the zip; its tests: Chromium, its driver and
+# Selenium.
+web_pkgs=(emscripten nodejs curl ca-certificates debian-archive-keyring patch base-files python3
+          chromium chromium-driver python3-selenium)
 
 case "${1:-build}" in
     build) wanted=("${build_pkgs[@]}") ;;
@@ -33,7 +41,8 @@ case "${1:-build}" in
     piuparts) wanted=("${build_pkgs[@]}" "${package_pkgs[@]}" "${piuparts_pkgs[@]}") ;;
     windows)
         wanted=("${build_pkgs[@]}" "${package_pkgs[@]}" "${test_pkgs[@]}" "${windows_pkgs[@]}") ;;
-    *) echo "usage: $0 build|package|test|piuparts|windows" >&2; exit 2 ;;
+    web) wanted=("${build_pkgs[@]}" "${package_pkgs[@]}" "${test_pkgs[@]}" "${web_pkgs[@]}") ;;
+    *) echo "usage: $0 build|package|test|piuparts|windows|web" >&2; exit 2 ;;
 esac
 
 missing=()
