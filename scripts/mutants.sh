@@ -10,13 +10,19 @@
 #        scripts/mutants.sh windows [NAME...]
 #   breaks the Windows programs instead: their side of the platform layer and how their game
 #   library is made, from tests/windows/mutants.txt; each is cross-built and tested under Wine.
+#        scripts/mutants.sh web [NAME...]
+#   breaks the web pages instead: the game library's web drivers (allegro-web/), the web side of
+#   the platform layer (desktop/web/) and the pages (web/), from tests/web/mutants.txt; each is
+#   built with Emscripten and its pages tested in headless Chromium.
 #
 # Each mutant is applied to a scratch copy of the source (never to this working tree), the
 # game and its tests are rebuilt there, and the game's test programs (tick-level, end-to-end, its
 # rows of the desktop tests: options, signals, a lost display, the window's identity, and its rows
 # of the GNOME session tests), with the tick-level test of a stop's dropped ticks that every game
 # shares, run until the first failure; for windows, the three programs are cross-built and the
-# tests of the Windows programs run them under Wine. A mutant is killed when a test fails and
+# tests of the Windows programs run them under Wine; for web, the pages are built with the web
+# preset and the browser tests run on them, the games' tables first and their tick rates last. A
+# mutant is killed when a test fails and
 # survives when all pass. The run stops, naming the mutant, when one no longer applies or does not compile.
 #
 # MUTANTS_DIR=DIR keeps the scratch copy and its build in DIR between runs, so that a second
@@ -37,7 +43,8 @@ game=${1:-}
 case "$game" in
     orbitshot | wellfight | lander) catalogue="$game/tests/mutants.txt" ;;
     windows) catalogue=tests/windows/mutants.txt ;;
-    *) echo "usage: $0 orbitshot|wellfight|lander|windows [NAME...]" >&2; exit 2 ;;
+    web) catalogue=tests/web/mutants.txt ;;
+    *) echo "usage: $0 orbitshot|wellfight|lander|windows|web [NAME...]" >&2; exit 2 ;;
 esac
 shift
 [ -f "$catalogue" ] || { echo "mutants: no catalogue $catalogue" >&2; exit 2; }
@@ -127,6 +134,11 @@ build_game() {
         build_windows "$1"
         return
     fi
+    if [ "$game" = web ]; then
+        (cd "$src" && cmake --preset web && cmake --build --preset web) >"$1" 2>&1 &&
+            make -C "$build/tests/web" -j"$(nproc)" >>"$1" 2>&1
+        return
+    fi
     make -C "$build/$game" -j"$(nproc)" >"$1" 2>&1 &&
         make -C "$build/tests/desktop" -j"$(nproc)" >>"$1" 2>&1
 }
@@ -151,6 +163,15 @@ build_windows() {
 run_tests() {
     local log=$1 changed=${2:-} program
     : >"$log"
+    if [ "$game" = web ]; then
+        # The tables first, the tick rates last (ctest runs them in the order they were added),
+        # stopping at the first test program that fails.
+        timeout 1800 ctest --test-dir "$build" -L web --stop-on-failure --output-on-failure \
+            >>"$log" 2>&1 && return 0
+        grep -E '^(FAIL|ERROR): test_' "$log" | sed -E 's/^[A-Z]+: ([^ ]+) \(web_tests\.([^.]+)\..*/\2.\1/' |
+            sort -u | paste -sd ' ' - | grep . || echo "ctest (see $log)"
+        return 1
+    fi
     local game_runs=("$game/${game}_logic_tests" "$game/${game}_e2e_tests")
     local desktop_runs=("tests/desktop/pause_tests"
         "tests/desktop/desktop_e2e_tests --gtest_filter=*$game*:*${game^}*"
@@ -174,9 +195,11 @@ run_tests() {
 
 echo "== $game: building a scratch copy in $work"
 sync_source
-windows_options=()
-[ "$game" != windows ] || windows_options=(-DARCADE_TRIO_WINDOWS_PROGRAMS="$windows_programs")
-cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${windows_options[@]}" \
+extra_options=()
+[ "$game" != windows ] || extra_options=(-DARCADE_TRIO_WINDOWS_PROGRAMS="$windows_programs")
+# The web pages are tested where the scratch copy's web preset builds them.
+[ "$game" != web ] || extra_options=(-DARCADE_TRIO_WEB_SITE="$src/build/web")
+cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra_options[@]}" \
     >"$logs/configure.log" 2>&1 ||
     { echo "mutants: the scratch copy does not configure: $logs/configure.log" >&2; exit 1; }
 build_game "$logs/build.log" ||
