@@ -3,10 +3,11 @@
 
 # Fills a page of the web build from a template, with what each game says of itself: its name
 # and line from its desktop entry, and its help, as its --help prints it (the game's own program,
-# built for node, asked for it). For each game in GAMES: @GAME@, @NAME@, @LINE@, @GAME_TEXT@
-# (the game's part of --help: what it is and its controls) and @CONTROLS@ (the controls alone);
-# with CARD, each game's card (the template CARD, without its leading comment lines) goes into
-# @GAME_CARDS@. Everything filled in is HTML-escaped.
+# built for node, asked for it). For each game in GAMES: @GAME@, @NAME@, @LINE@, @ABOUT@ (the
+# paragraphs of --help before its controls, each a <p>, its lines joined so that the page wraps
+# them to its width) and @CONTROLS@ (the controls, a table of each key or button and what it
+# does, their words as --help prints them); with CARD, each game's card (the template CARD,
+# without its leading comment lines) goes into @GAME_CARDS@. Every text is HTML-escaped.
 # Usage: cmake -DTEMPLATE=... -DOUTPUT=... -DGAMES='a|b' -DHELP_PROGRAMS='a.js|b.js'
 #              -DDESKTOP_ENTRIES='a.desktop|b.desktop' -DNODE=... [-DCARD=...] [-DVERSION=...]
 #              -P web_page.cmake
@@ -18,6 +19,42 @@ function(escape_html text out)
     string(REPLACE ">" "&gt;" text "${text}")
     string(REPLACE "\"" "&quot;" text "${text}")
     set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The paragraphs of text, each a <p> with its lines joined.
+function(paragraphs text out)
+    escape_html("${text}" text)
+    string(STRIP "${text}" text)
+    string(REPLACE "\n\n" "</p><p>" text "${text}")
+    string(REPLACE "\n" " " text "${text}")
+    string(REPLACE "</p><p>" "</p>\n<p>" text "${text}")
+    set(${out} "<p>${text}</p>" PARENT_SCOPE)
+endfunction()
+
+# The controls of --help ("Controls:", then a line for each: two spaces, the key or button, two
+# spaces or more, what it does) as a table.
+function(controls_table text out)
+    # One list item a line: a ; of the text stands aside as a character no text holds meanwhile.
+    string(ASCII 30 aside)
+    string(REPLACE ";" "${aside}" text "${text}")
+    string(REPLACE "\n" ";" lines "${text}")
+    list(POP_FRONT lines heading)
+    set(table "<table class=\"controls\">\n<caption>${heading}</caption>\n")
+    foreach(line IN LISTS lines)
+        string(REPLACE "${aside}" ";" line "${line}")
+        if(line STREQUAL "")
+            continue()
+        endif()
+        if(NOT line MATCHES "^  ([^ ]+( [^ ]+)*)   *([^ ].*)$")
+            message(FATAL_ERROR "web page: a line of the controls is no key and what it does: "
+                                "${line}")
+        endif()
+        escape_html("${CMAKE_MATCH_1}" key)
+        escape_html("${CMAKE_MATCH_3}" action)
+        string(APPEND table "<tr><th>${key}</th><td>${action}</td></tr>\n")
+    endforeach()
+    string(APPEND table "</table>")
+    set(${out} "${table}" PARENT_SCOPE)
 endfunction()
 
 # The value of a key of a desktop entry's [Desktop Entry] group.
@@ -55,9 +92,9 @@ foreach(game program entry IN ZIP_LISTS GAMES HELP_PROGRAMS DESKTOP_ENTRIES)
         message(FATAL_ERROR "web page: ${game}'s --help is not a usage line, its text with its "
                             "controls, and its options:\n${help}")
     endif()
-    math(EXPR text_start "${usage_end} + 1")
-    math(EXPR text_length "${options_start} + 1 - ${text_start}")
-    string(SUBSTRING "${help}" ${text_start} ${text_length} game_text)
+    math(EXPR about_start "${usage_end} + 1")
+    math(EXPR about_length "${controls_start} - ${about_start}")
+    string(SUBSTRING "${help}" ${about_start} ${about_length} about)
     math(EXPR controls_length "${options_start} + 1 - ${controls_start}")
     string(SUBSTRING "${help}" ${controls_start} ${controls_length} controls)
     desktop_entry_value(${entry} Name name)
@@ -66,8 +103,8 @@ foreach(game program entry IN ZIP_LISTS GAMES HELP_PROGRAMS DESKTOP_ENTRIES)
     set(GAME ${game})
     escape_html("${name}" NAME)
     escape_html("${line}" LINE)
-    escape_html("${game_text}" GAME_TEXT)
-    escape_html("${controls}" CONTROLS)
+    paragraphs("${about}" ABOUT)
+    controls_table("${controls}" CONTROLS)
     if(DEFINED CARD)
         string(CONFIGURE "${card_template}" card @ONLY)
         string(APPEND GAME_CARDS "${card}")

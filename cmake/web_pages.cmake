@@ -59,12 +59,17 @@ endforeach()
 add_custom_target(web_pages ALL DEPENDS ${pages})
 
 # The program GAME for the browser, in the build's top folder beside its page, and its help
-# program: the same sources and libraries, linked for node, which the page's build runs.
+# program: the same sources and libraries, linked as a plain program for node, which the page's
+# build runs. It reads its WebAssembly at once from the disk: compiled the browser's way it
+# would ask node's fetch for it, which takes no file names. Its settings come last on its link
+# line, after the library's settings for the browser (linker flags given as libraries are put
+# after every other option), so they win.
 function(arcade_trio_web_page game)
+    set(help_program_settings -sENVIRONMENT=node -sMODULARIZE=0 -sASYNCIFY=0
+                              -sWASM_ASYNC_COMPILATION=0)
     set_target_properties(${game} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
     get_target_property(sources ${game} SOURCES)
     get_target_property(libraries ${game} LINK_LIBRARIES)
     add_executable(${game}_help ${sources})
-    target_link_libraries(${game}_help PRIVATE ${libraries})
-    target_link_options(${game}_help PRIVATE -sENVIRONMENT=node)
+    target_link_libraries(${game}_help PRIVATE ${libraries} ${help_program_settings})
 endfunction()
