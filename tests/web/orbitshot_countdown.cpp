@@ -3,8 +3,9 @@
 
 // The orbit shooter's countdown as its Linux code runs and shows it, at the rate it takes when
 // the library reports no refresh rate (as in a browser): for each whole second N the line can
-// show, the first tick whose frame shows it, and the pixels of the line's box in that frame.
-// Needs no display: the game's frame is drawn into memory bitmaps.
+// show, the first tick whose frame shows it, and the pixels of the line's box in that frame (for
+// N below 10, the box's last character cell shows what the game drew beneath the line). Opens a
+// window on the display in DISPLAY, as the game does, so that the frame is the game's size.
 //
 // Usage: orbitshot_countdown
 // Output: one line per N, from the start down: N, the tick, then the box's pixels row by row,
@@ -13,7 +14,6 @@
 #include "reference_frame.h"
 
 #include <allegro.h>
-#include <cerrno>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -25,11 +25,9 @@ const int kNoRefreshRate = 0;
 } // namespace
 
 int main() {
-    if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0)
-        return 1;
-    set_color_depth(kDepth_bits);
-    buffer = create_bitmap(kWindowW_px, kWindowH_px);
-    BITMAP *shown = create_bitmap(kWindowW_px, kWindowH_px);
+    reference_frame::start_graphics(kDepth_bits, kWindowW_px, kWindowH_px);
+    buffer = create_bitmap(SCREEN_W, SCREEN_H);
+    BITMAP *shown = create_bitmap(SCREEN_W, SCREEN_H);
     dt = tickTiming(kNoRefreshRate).dt;
     setUpWorld();
     int last_shown = -1;

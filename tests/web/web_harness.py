@@ -90,6 +90,7 @@ class Site:
         if self.server:
             self.server.kill()
             self.server.wait()
+            self.server.stdout.close()
             self.server = None
 
 

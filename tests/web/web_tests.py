@@ -96,24 +96,37 @@ class GameCase(unittest.TestCase):
 
     def loads_cleanly_with_its_title(self):
         self.start()
+        self.prepare_time()
         self.assertEqual(self.browser.driver.title, self.name)
         self.assertTrue(poll(lambda: self.game_time() is not None, PAGE_DEADLINE_S),
                         "the game showed no frame")
         self.assertEqual(self.browser.console_errors(), [])
 
     def time_stands_still_out_of_sight(self, how):
-        """The game's time, read off its frames, moves on by far less than the time away."""
+        """The game's time, read off its frames, moves on by no more than the time the page was
+        in sight (and a little for the reading), however long it was out of sight."""
+        b = self.browser
         self.start()
         self.prepare_time()
+        b.js("window.arcadeHidden_ms = 0; let since = null;"
+             "document.addEventListener('visibilitychange', () => {"
+             "    if (document.hidden) since = performance.now();"
+             "    else if (since !== null) {"
+             "        arcadeHidden_ms += performance.now() - since; since = null; } });")
         before = poll(self.game_time, PAGE_DEADLINE_S)
+        before_s = time.monotonic()
         self.assertIsNotNone(before, "the game's time could not be read")
-        self.browser.away(how, AWAY_S)
-        self.assertFalse(self.browser.hidden(), "the page did not come back in sight")
+        b.away(how, AWAY_S)
+        self.assertFalse(b.hidden(), "the page did not come back in sight")
         after = poll(self.game_time, SEEN_DEADLINE_S)
+        after_s = time.monotonic()
         self.assertIsNotNone(after, "the game's time could not be read after the page came back")
-        self.assertLess(after - before, self.ticks_within_a_second,
-                        f"the game's time went from tick {before} to {after} while the page "
-                        f"was out of sight for {AWAY_S} s")
+        hidden_s = b.js("return arcadeHidden_ms") / 1000
+        self.assertGreaterEqual(hidden_s, AWAY_S - 0.5, "the page was not out of sight")
+        in_sight = (after_s - before_s - hidden_s) * self.ticks_per_s
+        self.assertLessEqual(after - before, in_sight + self.ticks_within_a_second,
+                             f"the game's time went from tick {before} to {after} while the page "
+                             f"was out of sight for {hidden_s:.1f} s of {after_s - before_s:.1f}")
         self.assertTrue(poll(lambda: (self.game_time() or -1) > after, SEEN_DEADLINE_S),
                         "the game did not go on once the page came back")
 
@@ -212,6 +225,7 @@ def is_green(c):
 
 class OrbitshotGame(GameCase):
     page, name, width, height = "orbitshot.html", "Orbitshot", 800, 600
+    ticks_per_s = 100
     ticks_within_a_second = 200  # the countdown is read in whole seconds
     ticks_played = 101  # the line shows 58
     line_box = (6, 6, 64, 8)
@@ -222,7 +236,7 @@ class OrbitshotGame(GameCase):
     def setUpClass(cls):
         # The first tick showing each whole second, and the line's pixels then.
         cls.countdown = {}
-        for row in reference_output("ORBITSHOT_COUNTDOWN", []).decode().splitlines():
+        for row in reference_output("ORBITSHOT_COUNTDOWN", [], True).decode().splitlines():
             n, tick, *pixels = row.split()
             cls.countdown[" ".join(pixels)] = (int(n), int(tick))
         cls.guns = {}
@@ -302,7 +316,7 @@ class Orbitshot(OrbitshotGame):
 
 class WellfightGame(GameCase):
     page, name, width, height = "wellfight.html", "Wellfight", 800, 600
-    ticks_within_a_second = 31
+    ticks_per_s = ticks_within_a_second = 31
     ticks_played = 45
     reference_ticks = 600  # the game's first 20 s
     aim = (600, 450)  # the pointer, where the reference frames have it
@@ -337,17 +351,6 @@ class WellfightGame(GameCase):
         return all(is_red(picture.at(x + dx, y + dy))
                    for dx, dy in [(5, 0), (-5, 0), (0, 5), (0, -5)])
 
-    def nose(self):
-        """Where the player's ship points, from the red pixels around the middle: the mean of
-        the red pixels' offsets, or None when the ship is not there."""
-        cx, cy = self.centre
-        picture = self.browser.pixels(cx - 7, cy - 7, 15, 15)
-        red = [(x - cx, y - cy) for y in range(cy - 7, cy + 8) for x in range(cx - 7, cx + 8)
-               if is_red(picture.at(x, y))]
-        if len(red) < 4:
-            return None
-        return (sum(x for x, _ in red) / len(red), sum(y for _, y in red) / len(red))
-
     def shots_towards(self, x, y):
         """Green pixels within 100 pixels of the middle and 10 degrees of the way to (x, y)."""
         cx, cy = self.centre
@@ -362,23 +365,30 @@ class WellfightGame(GameCase):
         return count
 
     def keys_and_pointer_reach_the_game(self, scale):
-        """The ring follows the pointer; Up and Down, held, turn the ship to point up and down;
-        Space, held, fires a stream of shots towards the ring."""
+        """The ring follows the pointer; Space, held, fires a stream of shots from the middle
+        towards it; Right and Left, held, speed the player's ship up sideways, which the shots
+        take on and so bend to that side. (In musl's world the player's ship is in a well from
+        the first tick, and is not drawn: its speed shows in its shots alone.)"""
         b = self.browser
         self.start(scale)
         for spot in [(150, 450), (650, 120), (80, 560)]:
             b.pointer_to(*spot)
             self.assertTrue(poll(lambda: self.ring_at(*spot), SEEN_DEADLINE_S),
                             f"no ring at {spot}")
-        self.assertTrue(poll(self.nose, SEEN_DEADLINE_S), "the player's ship is not shown")
-        for key, sign in [("ArrowUp", -1), ("ArrowDown", 1), ("ArrowUp", -1)]:
-            pointing = self.press_until(key, lambda: (n := self.nose()) and sign * n[1] >= 1.5)
-            self.assertTrue(pointing, f"{key} did not turn the ship")
-        aim = (700, 300)
-        b.pointer_to(*aim)
-        before = self.shots_towards(*aim)
-        stream = self.press_until("Space", lambda: self.shots_towards(*aim) >= before + 8)
-        self.assertTrue(stream, "Space did not fire towards the ring")
+        cx, cy = self.centre
+        up, up_right, up_left = (cx, cy - 200), (cx + 100, cy - 100), (cx - 100, cy - 100)
+        b.pointer_to(*up)
+        self.assertTrue(poll(lambda: self.ring_at(*up), SEEN_DEADLINE_S))
+        self.assertLess(self.shots_towards(*up), 8, "a stream of shots before Space")
+        b.key("Space", True)
+        try:
+            self.assertTrue(poll(lambda: self.shots_towards(*up) >= 8, SEEN_DEADLINE_S),
+                            "Space did not fire towards the ring")
+            for key, side in [("ArrowRight", up_right), ("ArrowLeft", up_left)]:
+                self.assertTrue(self.press_until(key, lambda: self.shots_towards(*side) >= 8),
+                                f"{key} did not bend the shots towards {side}")
+        finally:
+            b.key("Space", False)
 
 
 @table(COMMON_CASES)
@@ -391,7 +401,7 @@ class Wellfight(WellfightGame):
 
 class LanderGame(GameCase):
     page, name, width, height = "lander.html", "Lander", 640, 480
-    ticks_within_a_second = 30
+    ticks_per_s = ticks_within_a_second = 30
     ticks_played = 20
     # The craft starts at x = 320 and drifts by at most 2 pixels a tick: this box holds its fall.
     fall_box = (180, 0, 280, 456)
