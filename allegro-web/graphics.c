@@ -106,26 +106,26 @@ void web_present_screen(void) {
 }
 
 // A copy of at least half the screen is taken for the game's frame.
-static void wait_before_a_frame(BITMAP *dest, int width, int height) {
-    if (2 * width * height >= dest->w * dest->h)
+static void wait_before_a_frame(int width, int height) {
+    if (2 * width * height >= gfx_web.w * gfx_web.h)
         web_yield_until_frame();
 }
 
 static void copy_memory_to_screen(BITMAP *src, BITMAP *dest, int s_x, int s_y, int d_x, int d_y,
                                   int w, int h) {
-    wait_before_a_frame(dest, w, h);
+    wait_before_a_frame(w, h);
     copy_from_memory(src, dest, s_x, s_y, d_x, d_y, w, h);
 }
 
 static void copy_system_to_screen(BITMAP *src, BITMAP *dest, int s_x, int s_y, int d_x, int d_y,
                                   int w, int h) {
-    wait_before_a_frame(dest, w, h);
+    wait_before_a_frame(w, h);
     copy_from_system(src, dest, s_x, s_y, d_x, d_y, w, h);
 }
 
 static void copy_other_depth_to_screen(BITMAP *src, BITMAP *dest, int s_x, int s_y, int d_x,
                                        int d_y, int w, int h) {
-    wait_before_a_frame(dest, w, h);
+    wait_before_a_frame(w, h);
     copy_between_depths(src, dest, s_x, s_y, d_x, d_y, w, h);
 }
 

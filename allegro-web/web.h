@@ -22,6 +22,9 @@ extern KEYBOARD_DRIVER keyboard_web;
 extern MOUSE_DRIVER mouse_web;
 extern TIMER_DRIVER timer_web;
 
+// Puts on the canvas what was drawn on the screen since it was last put there (graphics.c).
+void web_present_screen(void);
+
 // Turns given to the browser (yield.c). Each returns once the browser has run its events, with
 // the timers run for the time that passed and the input that came in taken.
 // Until the next animation frame (the frame just put on the canvas is shown then), or a short

@@ -10,9 +10,6 @@
 
 #include <emscripten.h>
 
-// Screen.present_screen (graphics.c).
-void web_present_screen(void);
-
 // The longest a turn waits for an animation frame: a hidden tab, and a headless browser, give
 // none, and the game must go on (a bit longer than one frame at 60 Hz).
 static const double kFrameWaitLimit_ms = 20.0;
