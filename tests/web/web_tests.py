@@ -146,7 +146,7 @@ class GameCase(unittest.TestCase):
             b.tap("Enter")
         self.wait_for_canvas()
         self.prepare_time()
-        fresh = poll(lambda: (t := self.game_time()) is not None and t < self.ticks_played,
+        fresh = poll(lambda: (t := self.game_time()) is not None and t < self.ticks_fresh,
                      PAGE_DEADLINE_S)
         self.assertTrue(fresh, "Play again did not start a new game")
         self.assertNotIn(ENDED, b.body_text())
@@ -154,10 +154,12 @@ class GameCase(unittest.TestCase):
     def no_request_leaves_the_origin(self):
         b = self.browser
         self.start()
+        self.prepare_time()
         self.assertTrue(poll(lambda: self.game_time() is not None, PAGE_DEADLINE_S))
         self.assertTrue(self.press_until("Escape", lambda: ENDED in b.body_text()))
         b.tap("Enter")
         self.wait_for_canvas()
+        self.prepare_time()
         self.assertTrue(poll(lambda: self.game_time() is not None, PAGE_DEADLINE_S))
         self.assertEqual(b.requests_off_origin(), [])
         asked = [url.rsplit("/", 1)[-1] for url in b.requests]
@@ -165,7 +167,9 @@ class GameCase(unittest.TestCase):
             self.assertIn(file, asked, "the page's requests were not seen")
 
     # What each game fills in: prepare_time() (the pointer where the time is read), game_time()
-    # (its tick as its frame shows it, or None), ticks_within_a_second, ticks_played.
+    # (its tick as its frame shows it, or None), ticks_per_s, ticks_within_a_second (the slack
+    # of a reading), ticks_played (before Escape) and ticks_fresh (what a new game shows less
+    # than, a second or two after it starts).
 
     def prepare_time(self):
         pass
@@ -227,7 +231,7 @@ class OrbitshotGame(GameCase):
     page, name, width, height = "orbitshot.html", "Orbitshot", 800, 600
     ticks_per_s = 100
     ticks_within_a_second = 200  # the countdown is read in whole seconds
-    ticks_played = 101  # the line shows 58
+    ticks_played, ticks_fresh = 401, 201  # the line shows 56, and then 58 or more
     line_box = (6, 6, 64, 8)
     gun_box = (384, 284, 416, 316)
     aim = (600, 450)  # where the pointer is while the time is read: off the line and the gun
@@ -317,7 +321,7 @@ class Orbitshot(OrbitshotGame):
 class WellfightGame(GameCase):
     page, name, width, height = "wellfight.html", "Wellfight", 800, 600
     ticks_per_s = ticks_within_a_second = 31
-    ticks_played = 45
+    ticks_played, ticks_fresh = 120, 60
     reference_ticks = 600  # the game's first 20 s
     aim = (600, 450)  # the pointer, where the reference frames have it
     centre = (400, 300)
@@ -402,7 +406,7 @@ class Wellfight(WellfightGame):
 class LanderGame(GameCase):
     page, name, width, height = "lander.html", "Lander", 640, 480
     ticks_per_s = ticks_within_a_second = 30
-    ticks_played = 20
+    ticks_played, ticks_fresh = 45, 30  # the craft falls for 55 ticks
     # The craft starts at x = 320 and drifts by at most 2 pixels a tick: this box holds its fall.
     fall_box = (180, 0, 280, 456)
     floor_y, left_wall_x, right_wall_x = 460, 20, 620
