@@ -2,11 +2,12 @@
 // SPDX-License-Identifier: MIT
 
 // The game library's mouse driver in a browser: the pointer over the canvas, in the game's
-// pixels whatever size the page shows the canvas at, and its left, right and middle buttons
-// (pressed on the canvas, let go anywhere). The canvas keeps its context menu from the right
-// button. Moves and buttons come in during the game's turns and reach mouse_x, mouse_y and
-// mouse_b when the turn ends; a quick click is held down until the game has had a frame (see
-// web_tap_still_held).
+// pixels whatever size the page shows the canvas at (where it moves, and where it is when the
+// canvas comes under it, as when the page shows the canvas under a pointer at rest), and its
+// left, right and middle buttons (pressed on the canvas, let go anywhere). The canvas keeps its
+// context menu from the right button. Moves and buttons come in during the game's turns and reach
+// mouse_x, mouse_y and mouse_b when the turn ends; a quick click is held down until the game has
+// had a frame (see web_tap_still_held).
 #include "web.h"
 
 #include <emscripten.h>
@@ -44,6 +45,7 @@ EM_JS(bool, listen_to_mouse, (), {
         event.preventDefault();
     };
     canvas.addEventListener('mousemove', mouse.onMove);
+    canvas.addEventListener('mouseover', mouse.onMove);
     canvas.addEventListener('mousedown', mouse.onDown);
     canvas.addEventListener('contextmenu', mouse.onContextMenu);
     window.addEventListener('mouseup', mouse.onUp);
@@ -55,6 +57,7 @@ EM_JS(bool, listen_to_mouse, (), {
 EM_JS(void, stop_listening_to_mouse, (), {
     var mouse = Module.allegroMouse;
     mouse.canvas.removeEventListener('mousemove', mouse.onMove);
+    mouse.canvas.removeEventListener('mouseover', mouse.onMove);
     mouse.canvas.removeEventListener('mousedown', mouse.onDown);
     mouse.canvas.removeEventListener('contextmenu', mouse.onContextMenu);
     window.removeEventListener('mouseup', mouse.onUp);
