@@ -71,7 +71,8 @@ unpack() {
     rm -rf "$site"
     python3 -m zipfile -e "$zip" "$site"
     for g in index orbitshot wellfight lander; do
-        [ -f "$site/$g.html" ] || { echo "check-web: the zip has no $g.html at its root" >&2; return 1; }
+        [ -f "$site/$g.html" ] ||
+            { echo "check-web: the zip has no $g.html at its root" >&2; return 1; }
     done
     ls -l "$site"
 }
