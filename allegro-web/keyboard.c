@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: MIT
 
 // The game library's keyboard driver in a browser: the page's keys (keydown and keyup on the
-// window) while the keyboard is installed, with the keys the browser would scroll the page or
-// move the focus with kept from it; the browser's own combinations (with Ctrl, Alt or Meta) and
-// the function keys are left to it. The keys come in during the game's turns and reach key[] and
+// window) while the keyboard is installed, with the keys the browser would act on itself kept
+// from it (scrolling the page, moving the focus, pressing a focused button, Firefox's quick find
+// with ' and /); the browser's own combinations (with Ctrl, Alt or Meta) and the function keys
+// are left to it. The keys come in during the game's turns and reach key[] and
 // the key buffer when the turn ends; a quick tap is held down until the game has had a frame (see
 // web_tap_still_held). The keyboard's poll (keypressed, readkey) is a turn of its own.
 #include "web.h"
