@@ -307,7 +307,9 @@ class Browser:
     def away(self, how, away_s):
         """Takes the page out of sight for away_s the way `how` names, and brings it back:
         "tab", another tab in front of it; "minimised", its window minimised; "frozen", its
-        window minimised and the page frozen, as a browser freezes a tab long out of sight."""
+        window minimised and the page frozen, as a browser freezes a tab long out of sight, then
+        its window shown again and the page resumed, which then comes back in sight at once,
+        with all the time it was away due at the game's first look."""
         if how == "tab":
             mine = self.driver.current_window_handle
             self.driver.switch_to.new_window("tab")
@@ -322,8 +324,8 @@ class Browser:
             self._window_state("minimized")
             self.cdp("Page.setWebLifecycleState", state="frozen")
             time.sleep(away_s)
-            self.cdp("Page.setWebLifecycleState", state="active")
             self._window_state("normal")
+            self.cdp("Page.setWebLifecycleState", state="active")
         else:
             raise ValueError(how)
 

@@ -547,7 +547,15 @@ class LanderGame(GameCase):
         self.fail(why)
 
 
-@table(COMMON_CASES)
+    def fall_ends_in_the_red_message(self):
+        """Left alone, the craft falls onto the floor too fast, and the outcome's message shows
+        in red across the middle of the window."""
+        self.start()
+        self.assertTrue(poll(self.outcome_shown, PAGE_DEADLINE_S),
+                        "no red message after the craft's fall")
+
+
+@table(COMMON_CASES + [("fall_ends_in_the_red_message", "fall_ends_in_the_red_message", ())])
 class Lander(LanderGame):
     pass
 
