@@ -80,6 +80,8 @@ unpack() {
 # build/web-site.url.
 serve() {
     local log=$PWD/build/web-server.log port='' i
+    # The log is there before the server starts, which may write to it a moment later.
+    : >"$log"
     /usr/bin/python3 -u -m http.server --bind 127.0.0.1 --directory "$site" 0 >"$log" 2>&1 &
     echo $! >build/web-server.pid
     for i in $(seq 100); do
