@@ -143,6 +143,8 @@ class GameCase(unittest.TestCase):
             self.assertIsNotNone(button, "no Play again button")
             button.click()
         else:
+            # Enter plays again wherever the focus is, not only on the focused button.
+            b.js("document.activeElement.blur()")
             b.tap("Enter")
         self.wait_for_canvas()
         self.prepare_time()
