@@ -17,33 +17,10 @@ cd "$(dirname "$0")/.."
 version=$(sed -n 's/^project(arcade-trio VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 zip=$PWD/build/dist/arcade-trio-$version-web.zip
 site=$PWD/build/web-site
-timings=()
-started=$SECONDS
+check_name=web
+. scripts/timed-steps.sh
 server_pid=
 trap '[ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true' EXIT
-elapsed() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
-summary() {
-    local line
-    line=$(printf '%s, ' "${timings[@]}")
-    echo "== web: ${line%, }; total $(elapsed $((SECONDS - started)))"
-}
-# Runs the step named $1, the command after it, in a subshell that stops at its first failing
-# command, and notes its time; a failure ends the check.
-step() {
-    local name=$1 t0=$SECONDS status=0
-    shift
-    echo "== web: $name"
-    set +e
-    (set -e && "$@")
-    status=$?
-    set -e
-    if [ "$status" -ne 0 ]; then
-        timings+=("$name FAILED after $(elapsed $((SECONDS - t0)))")
-        summary
-        exit 1
-    fi
-    timings+=("$name $(elapsed $((SECONDS - t0)))")
-}
 
 # What the tests run: a tool that is missing fails the check.
 tools() {
