@@ -94,9 +94,10 @@ void web_present_screen(void) {
     if (!screen_pixels || dirty_top > dirty_bottom || !screen)
         return;
     const int width = gfx_web.w;
+    const int sixteen_bits = bitmap_color_depth(screen) == 16;
     for (int row = dirty_top; row <= dirty_bottom; row++) {
         unsigned char *to = canvas_rgba + (size_t)row * width * 4;
-        if (bitmap_color_depth(screen) == 16)
+        if (sixteen_bits)
             convert_row_16((const uint16_t *)screen->line[row], to, width);
         else
             convert_row_32((const uint32_t *)screen->line[row], to, width);
