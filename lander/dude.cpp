@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Arcade Trio developers
 // SPDX-License-Identifier: MIT
 
+// The craft's start at the top of the field and its drawing (dude.h).
 #include "dude.h"
 
 #include <cmath>

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Arcade Trio developers
 // SPDX-License-Identifier: MIT
 
+// One attempt at landing: its start, the tick that flies the craft and judges its contact, the
+// frame and one pass of the main loop (flight.h).
 #include "flight.h"
 
 #include "pause.h"

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Arcade Trio developers
 // SPDX-License-Identifier: MIT
 
+// The four outcome messages over the last frame, and the wait for a key after them (outcome.h).
 #include "outcome.h"
 
 #include <allegro.h>

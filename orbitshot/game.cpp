@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Arcade Trio developers
 // SPDX-License-Identifier: MIT
 
+// The orbit shooter's world: its set-up around the turret, the logic tick, the frame and one pass
+// of the main loop (game.h).
 #include "game.h"
 
 #include "gun.h"

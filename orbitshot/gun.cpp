@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Arcade Trio developers
 // SPDX-License-Identifier: MIT
 
+// The turret's aim, charge and fire, and its drawing (gun.h).
 #include "gun.h"
 
 #include "game.h"

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Arcade Trio developers
 // SPDX-License-Identifier: MIT
 
+// A planet's drawing and the test of a point inside it (planet.h).
 #include "planet.h"
 
 #include "game.h"

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Arcade Trio developers
 // SPDX-License-Identifier: MIT
 
+// A shot's flight under the planets' pull, its end in a planet, in the target (15 more seconds)
+// or of age, and its drawing (shot.h).
 #include "shot.h"
 
 #include "game.h"

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Arcade Trio developers
 // SPDX-License-Identifier: MIT
 
+// The target's bullseye drawing and the test of a point inside it (target.h).
 #include "target.h"
 
 #include "game.h"

@@ -24,12 +24,19 @@ cd "$(dirname "$0")/.."
 out=${out:-$PWD/build/dist}
 mkdir -p "$out"
 
-for tool in cmake python3; do
-    command -v "$tool" >/dev/null || {
-        echo "release-windows: $tool is not installed (scripts/deps.sh windows installs it)" >&2
-        exit 1
-    }
+# Every tool the release needs, asked for before anything is built, so that a machine without one
+# hears it in one line at once rather than deep in the build: CMake and the cross compilers, the
+# icons' makers (rsvg-convert, icotool), what fetches, checks and patches the game library's
+# source, and python3, which writes the zip.
+missing=()
+for tool in cmake x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix \
+    x86_64-w64-mingw32-windres rsvg-convert icotool apt-get awk curl flock patch sha256sum python3; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
 done
+[ ${#missing[@]} -eq 0 ] || {
+    echo "release-windows: not installed: ${missing[*]}; run scripts/deps.sh windows" >&2
+    exit 1
+}
 version=$(sed -n 's/^project(arcade-trio VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "release-windows: no project version in CMakeLists.txt" >&2; exit 1; }
 release_date=$(sed -n 's/^ -- .*  //p' packaging/debian/changelog.in | head -n 1)

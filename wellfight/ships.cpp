@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Arcade Trio developers
 // SPDX-License-Identifier: MIT
 
+// The player's arrow keys and the ship pass: edges, the wells' pull and the enemies' homing
+// (ships.h).
 #include "ships.h"
 
 #include "shots.h"

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Arcade Trio developers
 // SPDX-License-Identifier: MIT
 
+// The shot pool: the player's fire, the enemies' volleys, and the bullet pass that moves shots and
+// pushes the ships they hit (shots.h).
 #include "shots.h"
 
 #include "world.h"

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Arcade Trio developers
 // SPDX-License-Identifier: MIT
 
+// The tick timer, one logic tick of the dogfight and one pass of the main loop (tick.h).
 #include "tick.h"
 
 #include "pause.h"

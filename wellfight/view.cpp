@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Arcade Trio developers
 // SPDX-License-Identifier: MIT
 
+// The camera on the player's ship and the drawing of a frame: wells, ships, shots, border and
+// pointer (view.h).
 #include "view.h"
 
 #include "world.h"

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Arcade Trio developers
 // SPDX-License-Identifier: MIT
 
+// The dogfight's state and the building of the starting world: the wells and the ships (world.h).
 #include "world.h"
 
 #include <cstdlib>
