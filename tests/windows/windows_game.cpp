@@ -127,7 +127,8 @@ void failed_start_says_why_in_a_message_box(const Game &game) {
     testsupport::Launch launch = desktop().launch();
     launch.environment.push_back(kWithoutDirectInput);
     testsupport::GameProcess process(windows_program(game), desktop().display_name(), launch);
-    const std::string why = std::string(game.name) + ": cannot install the keyboard: ";
+    const std::string what = "cannot install the keyboard: ";
+    const std::string why = std::string(game.name) + ": " + what;
     for (int poll = 0; poll < kFailurePolls && process.running() &&
                        process.stderr_text().find(why) == std::string::npos;
          ++poll)
@@ -141,6 +142,17 @@ void failed_start_says_why_in_a_message_box(const Game &game) {
             testsupport::pause_for(kFailurePoll_s);
     }
     ASSERT_TRUE(boxed) << "it ended without a message box";
+    // The box says what stderr says after the program's name: what failed, and why (read by a
+    // Windows program in the prefix: X sees none of the controls in the box).
+    const std::string err = without_carriage_returns(process.stderr_text());
+    const size_t line_start = err.find(why) + std::string(game.name).size() + 2;
+    const std::string line = err.substr(line_start, err.find('\n', line_start) - line_start);
+    EXPECT_GT(line.size(), what.size()) << "stderr gives no reason: " << err;
+    const testsupport::ProgramOutput box =
+        desktop().run_to_end(MESSAGE_BOX_TEXT_PROGRAM, {game.name}, kOptionDeadline_s);
+    ASSERT_TRUE(box.ended) << "the box's text was not read in " << kOptionDeadline_s << " s";
+    EXPECT_EQ(box.status, 0) << box.err;
+    EXPECT_EQ(without_carriage_returns(box.out), line + "\n") << "the message box's text";
     for (int poll = 0; poll < kFailurePolls && process.running(); ++poll)
         process.tap_key(XK_Return);
     const auto result = process.wait_exit(kExitDeadline_s);
