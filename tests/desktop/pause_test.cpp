@@ -3,8 +3,9 @@
 
 // The drop of a stop's ticks, at the tick level, on the game library's real timer: a loop that
 // runs its due ticks as the games' loops do is stopped and continued, and runs none of the ticks
-// that came due while it was stopped, however slowly the timer hands them over, and every tick
-// that comes due after the continue.
+// that came due while it was stopped, however slowly the timer hands them over and whether the
+// loop takes the continue before the timer has handed any of them over or only after some, and
+// every tick that comes due after the continue.
 #include "allegro_env.h"
 #include "pause.h"
 #include "stop_self.h"
@@ -13,6 +14,8 @@
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
 #include <thread>
 
 namespace {
@@ -37,6 +40,25 @@ const int kTries = 8;
 const double kTicksDeadline_s = 10.0; // generous: a busy machine only makes the ticks later
 const auto kPassPoll = std::chrono::milliseconds(1);
 
+// The loop's first look at its due ticks after the continue, where it takes the continue: at once,
+// or only once the timer has noted some of the stopped time's ticks, as when the stop came in the
+// middle of a long frame, which the loop ends before it looks. The timer's call for the first
+// stopped tick that is not to be noted first waits for the look before it counts the tick in due,
+// so that the loop looks with just as many of them handed over as the case says.
+struct FirstLook {
+    const char *name;
+    int stopped_ticks_noted_before; // of the kStoppedTicks
+};
+
+const FirstLook kFirstLooks[] = {
+    {"AtOnce", 0},
+    {"AfterTheTimerNotedThreeStoppedTicks", 3},
+};
+
+void PrintTo(const FirstLook &look, std::ostream *out) {
+    *out << look.name;
+}
+
 std::atomic<int> due{0};
 std::atomic<int> handed_over{0};
 std::atomic<Clock::rep> last_handed_over{0};
@@ -44,9 +66,21 @@ std::atomic<int> slow_calls{0};
 std::atomic<int> ran{0};
 // How many ticks had run when the last of the slow calls had noted its tick.
 std::atomic<int> ran_by_the_last_slow_call{0};
+std::atomic<int> stopped_ticks_noted_before_the_look{0};
+std::atomic<bool> looked{false};
+
+// Waits, in the timer's thread, until the loop has looked at its due ticks after the continue;
+// no longer than the ticks' deadline, so that a loop that never looks cannot hang the timer.
+void wait_for_the_look() {
+    const auto end = Clock::now() + std::chrono::duration<double>(kTicksDeadline_s);
+    while (!looked && Clock::now() < end)
+        std::this_thread::sleep_for(kPassPoll);
+}
 
 // The tick timer's callback, as the games put it in, and slow for slow_calls calls.
 void count_tick() {
+    if (slow_calls > 0 && kStoppedTicks - slow_calls == stopped_ticks_noted_before_the_look)
+        wait_for_the_look();
     due += 1;
     handed_over += 1;
     last_handed_over = Clock::now().time_since_epoch().count();
@@ -58,6 +92,26 @@ void count_tick() {
         ran_by_the_last_slow_call = ran.load();
 }
 
+// Runs the ticks that are due, as a pass of the games' loops does.
+void run_due_ticks() {
+    while (desktop::ticks_due(due)) {
+        due -= 1;
+        ran += 1;
+    }
+}
+
+// Holds the loop back until the timer has noted the first `count` of the stopped time's ticks;
+// false when they do not come in time.
+bool hold_until_stopped_ticks_noted(int count) {
+    const auto end = Clock::now() + std::chrono::duration<double>(kTicksDeadline_s);
+    while (kStoppedTicks - slow_calls < count) {
+        if (Clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(kPassPoll);
+    }
+    return true;
+}
+
 // Runs the due ticks, as the games' loops do, until at least `until` ticks have been handed
 // over; false when they do not come in time.
 bool run_passes_until_handed_over(int until) {
@@ -65,22 +119,22 @@ bool run_passes_until_handed_over(int until) {
     while (handed_over < until) {
         if (Clock::now() > end)
             return false;
-        while (desktop::ticks_due(due)) {
-            due -= 1;
-            ran += 1;
-        }
+        run_due_ticks();
         std::this_thread::sleep_for(kPassPoll);
     }
     return true;
 }
 
-// One stop and continue, with the continue half-way between two ticks, while the loop runs.
-// Gives false when the continue was taken too late to tell the stopped ticks from the rest.
-bool stop_and_continue_between_ticks() {
+// One stop and continue, with the continue half-way between two ticks, while the loop runs, and
+// the loop's first look after it as the case has it. Gives false when the continue was taken too
+// late to tell the stopped ticks from the rest.
+bool stop_and_continue_between_ticks(const FirstLook &look) {
     ran = 0;
     ran_by_the_last_slow_call = 0;
     due = 0;
     handed_over = 0;
+    stopped_ticks_noted_before_the_look = look.stopped_ticks_noted_before;
+    looked = false;
     // As in the games: the library's threads block the continue, the loop's thread takes it.
     desktop::block_continue_for_threads_to_come();
     EXPECT_EQ(install_timer(), 0);
@@ -98,17 +152,19 @@ bool stop_and_continue_between_ticks() {
     continuer.stop_until(moment);
     const bool clear = Clock::now() - moment <
                        std::chrono::duration<double, std::milli>(kContinueLateMax_ticks * kTick_ms);
+    const bool noted_first = hold_until_stopped_ticks_noted(look.stopped_ticks_noted_before);
+    run_due_ticks();
+    looked = true;
     const bool came =
         run_passes_until_handed_over(handed_over_at_stop + kStoppedTicks + kTicksAfterTheStop);
     remove_int(count_tick);
-    while (desktop::ticks_due(due)) {
-        due -= 1;
-        ran += 1;
-    }
+    run_due_ticks();
     remove_timer();
     slow_calls = 0;
     if (!clear)
         return false;
+    EXPECT_TRUE(noted_first) << "the timer did not hand over " << look.stopped_ticks_noted_before
+                             << " of the stopped ticks in time";
     EXPECT_TRUE(came) << "the ticks after the continue did not come";
     EXPECT_EQ(ran_by_the_last_slow_call, ran_at_stop)
         << "ticks ran while the timer handed over those of the stopped time, which came first";
@@ -118,12 +174,19 @@ bool stop_and_continue_between_ticks() {
     return true;
 }
 
-TEST(Pause, NoStoppedTickRunsHoweverSlowlyTheyComeAndEveryLaterTickDoes) {
+class Pause : public testing::TestWithParam<FirstLook> {};
+
+TEST_P(Pause, NoStoppedTickRunsHoweverSlowlyTheyComeAndEveryLaterTickDoes) {
     for (int attempt = 0; attempt < kTries; ++attempt)
-        if (stop_and_continue_between_ticks())
+        if (stop_and_continue_between_ticks(GetParam()))
             return;
     FAIL() << "the continue was taken too late every time to tell the stopped ticks apart";
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstLooks, Pause, testing::ValuesIn(kFirstLooks),
+                         [](const testing::TestParamInfo<FirstLook> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 
