@@ -6,6 +6,13 @@
 #include "steps.h"
 #include "windows_game.h"
 
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace windows_tests {
 namespace {
 
@@ -13,41 +20,67 @@ using testsupport::Snapshot;
 
 const int kGunX0 = 384, kGunY0 = 284, kGunX1 = 416, kGunY1 = 316; // the gun's 32-pixel picture
 const int kCountdownX0 = 6, kCountdownY0 = 6, kCountdownX1 = 6 + 8 * 8, kCountdownY1 = 6 + 8;
-// The countdown shows 59 for its first second: a moment in it.
-const char *const kFirstSecond = "59.5";
+// The countdown shows 59 for its first second, and one less for each second after.
+const int kFirstSecondShown = 59;
 const double kCountdown_s = 60.0;
 const int kAimingSpots[][2] = {{600, 450}, {120, 100}, {700, 80}};
 
-// What of the frame is compared with the Linux build's: the gun alone once the countdown has
-// left its first second, the countdown's box too within it.
-enum class Compared { Gun, GunAndCountdown };
+double seconds_now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
-// The gun's own pixels, aimed at the pointer, and the countdown's box in its first second where
-// asked, are the Linux build's.
-bool as_on_linux(testsupport::GameProcess &process, testsupport::Point pointer, const Game &game,
-                 Compared compared) {
-    const std::vector<Snapshot> reference =
+// The Linux build's frames with the pointer at the spot and the countdown in the middle of the
+// second that shows the number: the whole frame, then the gun alone; none when it failed.
+std::vector<Snapshot> linux_frames(testsupport::Point pointer, int shown, const Game &game) {
+    const std::string countdown = std::to_string(shown) + ".5";
+    const std::vector<Snapshot> frames =
         frames_in(reference_output(ORBITSHOT_REFERENCE, {std::to_string(pointer.x),
-                                                         std::to_string(pointer.y), kFirstSecond}),
+                                                         std::to_string(pointer.y), countdown}),
                   game.width, game.height);
-    if (reference.size() != 2) {
-        ADD_FAILURE() << "the reference failed";
+    if (frames.size() != 2)
+        ADD_FAILURE() << "the reference failed at " << countdown << " s";
+    return frames.size() == 2 ? frames : std::vector<Snapshot>{};
+}
+
+// The gun's own pixels, aimed at the pointer, are the Linux build's, and with a start time given,
+// so is the countdown's box. A loaded machine may show the window only seconds into the game, so
+// the countdown may read any number from 59 down to the one the time since the start allows (the
+// game cannot have run longer); the Linux build's box is drawn for each as it becomes possible.
+bool as_on_linux(testsupport::GameProcess &process, testsupport::Point pointer, const Game &game,
+                 std::optional<double> started_s = std::nullopt) {
+    const std::vector<Snapshot> first = linux_frames(pointer, kFirstSecondShown, game);
+    if (first.empty())
         return false;
-    }
+    std::map<int, Snapshot> countdowns{{kFirstSecondShown, first[0]}};
+    auto countdown_as_on_linux = [&](const Snapshot &s) {
+        const int elapsed = static_cast<int>(seconds_now() - *started_s);
+        for (int shown = kFirstSecondShown; shown >= std::max(kFirstSecondShown - elapsed, 0);
+             --shown) {
+            if (!countdowns.count(shown)) {
+                const std::vector<Snapshot> frames = linux_frames(pointer, shown, game);
+                if (frames.empty())
+                    return false;
+                countdowns.emplace(shown, frames[0]);
+            }
+            if (pixels_differing(s, countdowns.at(shown), kCountdownX0, kCountdownY0, kCountdownX1,
+                                 kCountdownY1) == 0)
+                return true;
+        }
+        return false;
+    };
     auto same = [&](const Snapshot &s) {
-        return (compared == Compared::Gun ||
-                pixels_differing(s, reference[0], kCountdownX0, kCountdownY0, kCountdownX1,
-                                 kCountdownY1) == 0) &&
-               pixels_differing(s, reference[1], kGunX0, kGunY0, kGunX1, kGunY1) == 0;
+        return pixels_differing(s, first[1], kGunX0, kGunY0, kGunX1, kGunY1) == 0 &&
+               (!started_s || countdown_as_on_linux(s));
     };
     return testsupport::wait_for_picture(process, same, kPictureDeadline_s).has_value();
 }
 
 void gun_and_countdown_are_the_linux_builds(const Game &game) {
+    const double started_s = seconds_now();
     RunningGame running(game);
     ASSERT_TRUE(running.show_window()) << running.process.stderr_text();
-    EXPECT_TRUE(
-        as_on_linux(running.process, running.process.pointer(), game, Compared::GunAndCountdown))
+    EXPECT_TRUE(as_on_linux(running.process, running.process.pointer(), game, started_s))
         << "the gun or the countdown differs from the Linux build's";
 }
 
@@ -59,7 +92,7 @@ void gun_follows_the_pointer(const Game &game) {
     running.process.move_pointer(game.width / 4, game.height / 4);
     for (const auto &spot : kAimingSpots) {
         running.process.move_pointer(spot[0], spot[1]);
-        EXPECT_TRUE(as_on_linux(running.process, {spot[0], spot[1]}, game, Compared::Gun))
+        EXPECT_TRUE(as_on_linux(running.process, {spot[0], spot[1]}, game))
             << "the gun did not turn to (" << spot[0] << ", " << spot[1] << ")";
     }
 }
