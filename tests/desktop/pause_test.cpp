@@ -149,8 +149,7 @@ bool stop_and_continue_between_ticks(const FirstLook &look) {
     const Clock::time_point moment =
         Clock::time_point(Clock::duration(last_handed_over)) + kStoppedTicks * kTick + kTick / 2;
     slow_calls = kStoppedTicks;
-    continuer.stop_until(moment);
-    const bool clear = Clock::now() - moment <
+    const bool clear = continuer.stop_until(moment) - moment <
                        std::chrono::duration<double, std::milli>(kContinueLateMax_ticks * kTick_ms);
     const bool noted_first = hold_until_stopped_ticks_noted(look.stopped_ticks_noted_before);
     run_due_ticks();

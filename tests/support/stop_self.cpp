@@ -53,14 +53,13 @@ Continuer::~Continuer() {
     }
 }
 
-void Continuer::stop_until(Clock::time_point moment) {
+Clock::time_point Continuer::stop_until(Clock::time_point moment) {
     const std::string line =
         std::to_string(std::chrono::nanoseconds(moment.time_since_epoch()).count()) + "\n";
     const ssize_t written = write(moment_.write_end(), line.data(), line.size());
     (void)written;
     raise(SIGSTOP);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
+    return Clock::now();
 }
 
 void stop_this_process_for(double seconds) {

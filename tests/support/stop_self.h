@@ -30,8 +30,11 @@ class Continuer {
 
     // Stops this process with SIGSTOP, once; the program continues it at the moment given on
     // the steady clock (CLOCK_MONOTONIC), or as soon as it has stopped if that is later.
-    // Returns once the process runs again.
-    void stop_until(std::chrono::steady_clock::time_point moment);
+    // Returns as soon as this process runs again, with that moment, without waiting for the
+    // program's end, which may come much later on a busy machine or under the sanitizers, whose
+    // leak check runs then: a loop that waited for it would take the continue late. The program
+    // is ended and waited for with this object.
+    std::chrono::steady_clock::time_point stop_until(std::chrono::steady_clock::time_point moment);
 
   private:
     Pipe moment_;
