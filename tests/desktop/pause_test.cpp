@@ -34,9 +34,11 @@ const int kTicksAfterTheStop = 5;  // come due after the continue, besides the s
 const auto kSlowCall = std::chrono::milliseconds(40);
 // A continue taken later than this after the moment set for it, a fraction of a tick, may have
 // come after the next tick was due: which ticks were stopped ones is then in doubt, and the stop
-// is tried again: a loaded machine may take the continue that late now and then.
+// is tried again: a loaded machine may take the continue that late now and then, and a busy
+// stretch (the sanitized build's tests beside a build of the Windows programs) may last several
+// tries, each of some four seconds.
 const double kContinueLateMax_ticks = 0.4;
-const int kTries = 8;
+const int kTries = 16;
 const double kTicksDeadline_s = 10.0; // generous: a busy machine only makes the ticks later
 const auto kPassPoll = std::chrono::milliseconds(1);
 
