@@ -22,8 +22,11 @@
 # shares, run until the first failure; for windows, the three programs are cross-built and the
 # tests of the Windows programs run them under Wine; for web, the pages are built with the web
 # preset and the browser tests run on them, the games' tables first and their tick rates last. A
-# mutant is killed when a test fails and
-# survives when all pass. The run stops, naming the mutant, when one no longer applies or does not compile.
+# mutant is killed when a test fails and fails again when it is run once more alone on the same
+# build (its test program with a filter of the failing tests' names; for web, the failing ctest
+# test, one game's table); a test that passes then is named as flaky, and the mutant survives.
+# It survives when all pass. The run stops, naming the mutant, when one no longer applies or does
+# not compile.
 #
 # MUTANTS_DIR=DIR keeps the scratch copy and its build in DIR between runs, so that a second
 # run rebuilds only what changed. The exit status is 0 when every mutant run was killed.
@@ -159,38 +162,75 @@ build_windows() {
 # session tests, each stopping at its first failure; prints the failing tests' names. A change
 # to the platform layer ($2, the changed file, under desktop/) has the stop's dropped ticks, the
 # desktop tests and the GNOME session tests run first, as they are the likeliest to see it. Every
-# program starts the virtual displays and the sessions it needs.
+# program starts the virtual displays and the sessions it needs. For windows, the many starts of
+# every program run first, as the quickest to see a start that hangs, and the minute-long run of
+# orbitshot's whole countdown last; for web, the browser tests run through ctest, the tables
+# first and the tick rates last (the order they were added in), stopping at the first test
+# program that fails. A failure leaves in LOG.again the run of the failing tests alone.
 run_tests() {
     local log=$1 changed=${2:-} program
     : >"$log"
-    if [ "$game" = web ]; then
-        # The tables first, the tick rates last (ctest runs them in the order they were added),
-        # stopping at the first test program that fails.
-        timeout 1800 ctest --test-dir "$build" -L web --stop-on-failure --output-on-failure \
-            >>"$log" 2>&1 && return 0
-        grep -E '^(FAIL|ERROR): test_' "$log" | sed -E 's/^[A-Z]+: ([^ ]+) \(web_tests\.([^.]+)\..*/\2.\1/' |
-            sort -u | paste -sd ' ' - | grep . || echo "ctest (see $log)"
-        return 1
-    fi
     local game_runs=("$game/${game}_logic_tests" "$game/${game}_e2e_tests")
     local desktop_runs=("tests/desktop/pause_tests"
         "tests/desktop/desktop_e2e_tests --gtest_filter=*$game*:*${game^}*"
         "tests/desktop/gnome_session_tests --gtest_filter=*$game*")
     local runs=("${game_runs[0]}" "${desktop_runs[0]}" "${game_runs[1]}" "${desktop_runs[@]:1}")
     [[ "$changed" != desktop/* ]] || runs=("${desktop_runs[@]}" "${game_runs[@]}")
-    # For windows, the minute-long run of orbitshot's whole countdown last.
-    [ "$game" != windows ] || runs=("$windows_tests --gtest_filter=-OrbitshotCountdown.*"
+    [ "$game" != windows ] || runs=("$windows_tests --gtest_filter=EveryStart.*"
+        "$windows_tests --gtest_filter=-OrbitshotCountdown.*:EveryStart.*"
         "$windows_tests --gtest_filter=OrbitshotCountdown.*")
+    [ "$game" != web ] || runs=("ctest -L web --stop-on-failure")
     for program in "${runs[@]}"; do
-        local status=0 words
-        read -r -a words <<<"$program"
-        timeout 900 "$build/${words[0]}" "${words[@]:1}" --gtest_fail_fast --gtest_brief=1 \
-            >>"$log" 2>&1 || status=$?
-        [ "$status" -eq 0 ] && continue
-        grep -E '^\[  FAILED  \] [^ ]+\.' "$log" | sed -E 's/^\[  FAILED  \] //; s/,? .*//' |
-            sort -u | paste -sd ' ' - | grep . || echo "$program (status $status)"
-        return 1
+        run_program "$log" "$program" || return 1
     done
+}
+
+# Runs PROGRAM, a test program of the scratch build with its options (stopping at its first
+# failure) or "ctest OPTIONS" on the scratch build, appending its output to LOG. When it fails,
+# prints the failing tests' names and writes to LOG.again the same run of those tests alone: the
+# test program with a filter of their names, or ctest with the names of its failing tests (one
+# game's table in a browser, say).
+run_program() {
+    local log=$1 words status=0 failing
+    read -r -a words <<<"$2"
+    if [ "${words[0]}" = ctest ]; then
+        timeout 1800 ctest --test-dir "$build" "${words[@]:1}" --output-on-failure \
+            >>"$log" 2>&1 || status=$?
+        [ "$status" -eq 0 ] && return 0
+        # ctest's summary names each failing test on a line "  N - NAME (Failed)".
+        failing=$(sed -n '/^The following tests FAILED:/,$ s/^\s*[0-9]* - \([^ ]*\) .*/\1/p' \
+            "$log" | sort -u | paste -sd '|' -)
+        if [ -n "$failing" ]; then
+            echo "ctest -R ^($failing)\$" >"$log.again"
+        else
+            echo "$2" >"$log.again"
+        fi
+        grep -E '^(FAIL|ERROR): test_' "$log" |
+            sed -E 's/^[A-Z]+: ([^ ]+) \(web_tests\.([^.]+)\..*/\2.\1/' |
+            sort -u | paste -sd ' ' - | grep . || echo "ctest (status $status, see $log)"
+        return 1
+    fi
+    timeout 900 "$build/${words[0]}" "${words[@]:1}" --gtest_fail_fast --gtest_brief=1 \
+        >>"$log" 2>&1 || status=$?
+    [ "$status" -eq 0 ] && return 0
+    failing=$(grep -E '^\[  FAILED  \] [^ ]+\.' "$log" | sed -E 's/^\[  FAILED  \] //; s/,? .*//' |
+        sort -u | paste -sd ' ' -)
+    # A program that crashed or hung names no failing test: it all runs again.
+    if [ -n "$failing" ]; then
+        echo "${words[0]} --gtest_filter=${failing// /:}" >"$log.again"
+    else
+        echo "$2" >"$log.again"
+    fi
+    echo "${failing:-$2 (status $status)}"
+    return 1
+}
+
+# Runs once more, alone and on the same build, the failing tests of a run that failed (LOG, see
+# run_program), into LOG's name with .again; prints their names when they fail again.
+run_again() {
+    local log=${1%.log}.again.log
+    : >"$log"
+    run_program "$log" "$(cat "$1.again")"
 }
 
 echo "== $game: building a scratch copy in $work"
@@ -210,7 +250,7 @@ if ! failed=$(run_tests "$logs/baseline.log"); then
     exit 1
 fi
 
-killed=0 survived=0 equivalent=0 survivors=()
+killed=0 survived=0 flaky=0 equivalent=0 survivors=()
 for i in "${picked[@]}"; do
     n=${names[$i]} f=${files[$i]}
     if [ -n "${equivs[$i]}" ]; then
@@ -235,12 +275,19 @@ for i in "${picked[@]}"; do
         echo "mutants: $n does not compile: $logs/$n.build.log" >&2
         exit 1
     fi
+    # A kill counts when the failing tests fail again, alone, on the same build: a test that
+    # fails once under a passing load is no proof of a break.
     if failed=$(run_tests "$logs/$n.log" "$f"); then
         printf '%-34s SURVIVED  %s\n' "$n" "${whats[$i]}"
         survived=$((survived + 1))
         survivors+=("$n")
+    elif again=$(run_again "$logs/$n.log"); then
+        printf '%-34s SURVIVED  flaky, not killed: %s failed once and passed alone (%s)\n' \
+            "$n" "$failed" "$logs/$n.log"
+        survived=$((survived + 1)) flaky=$((flaky + 1))
+        survivors+=("$n")
     else
-        printf '%-34s killed    by %s\n' "$n" "$failed"
+        printf '%-34s killed    by %s, twice\n' "$n" "$again"
         killed=$((killed + 1))
     fi
     printf '%s' "$original" >"$target"
@@ -248,5 +295,6 @@ done
 # Leaves a kept build as the unchanged game.
 build_game "$logs/build.log" || true
 
-echo "== $game: $((killed + survived + equivalent)) mutants: $killed killed, $survived survived, $equivalent equivalent"
+echo "== $game: $((killed + survived + equivalent)) mutants: $killed killed," \
+    "$survived survived ($flaky of them flaky, not killed), $equivalent equivalent"
 [ "$survived" -eq 0 ] || { echo "survived: ${survivors[*]}"; exit 1; }
