@@ -13,12 +13,12 @@ namespace {
 
 // A start that blocks in the game library's window thread, waiting for a message that Wine never
 // gives, hangs before the game's window shows. When the library waited in GetMessage, 3 starts in
-// 20 hung (on a busy machine later, 2 in 148). The three programs share the library, so their
-// starts count alike: after n starts a hang of one start in seven is seen with probability
-// 1 - (6/7)^n, and 30 starts (10 rounds of the three) see it with probability
-// 1 - (6/7)^30 = 0.990; one in 74 they see with probability 1 - (73/74)^30 = 0.34 only. A start
-// to its first frame takes two to three seconds under Wine on two cores: the 30 and the prefix
-// take about 80 s.
+// 20 hung; on a busy machine later, 4 in 185, all of them wellfight's (4 of its 63 starts). The
+// three programs share the library, so their starts count alike: after n starts a hang of one
+// start in seven is seen with probability 1 - (6/7)^n, and 30 starts (10 rounds of the three) see
+// it with probability 1 - (6/7)^30 = 0.990; one in 46 they see with probability
+// 1 - (45/46)^30 = 0.48 only. A start to its first frame takes two to three seconds under Wine on
+// two cores: the 30 and the prefix take about 80 s.
 const int kRounds = 10;
 
 TEST(EveryStart, ShowsTheFirstFrame) {
