@@ -9,6 +9,8 @@
 // Prints "FILEVERSION=a.b.c.d" and "PRODUCTVERSION=a.b.c.d" (the numbers), then "Name=value" for
 // each string of the program's first language, in UTF-8, one a line; status 1 and a line on
 // stderr when the program has no file properties.
+#include "utf8_text.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -21,17 +23,6 @@ namespace {
 const wchar_t *const kStringNames[] = {L"CompanyName",  L"FileDescription", L"FileVersion",
                                        L"InternalName", L"LegalCopyright",  L"OriginalFilename",
                                        L"ProductName",  L"ProductVersion"};
-
-std::string utf8(const std::wstring &text) {
-    if (text.empty())
-        return "";
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                        nullptr, nullptr);
-    return out;
-}
 
 // The four 16-bit parts of a version number given as two 32-bit halves, "a.b.c.d".
 void print_version(const char *name, DWORD high, DWORD low) {

@@ -10,6 +10,8 @@
 // Prints the text of the message box titled TITLE (a dialog box, of Windows' class "#32770"):
 // the text of each of its static controls that has one, one a line, in UTF-8. Status 1 and a
 // line on stderr when there is no such box.
+#include "utf8_text.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -21,17 +23,6 @@ namespace {
 const wchar_t kDialogClass[] = L"#32770";
 const int kClassNameMax = 64; // characters: "Static" and the like
 const int kTextMax = 4096;    // characters: far more than a message box's line
-
-std::string utf8(const std::wstring &text) {
-    if (text.empty())
-        return "";
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                        nullptr, nullptr);
-    return out;
-}
 
 // Prints the text of a static control, if it has any: the box's icon is a static control too,
 // without text.
