@@ -348,22 +348,25 @@ void GameProcess::ask_desktop_to_close() {
 }
 
 void GameProcess::switch_away_and_back() {
-    XErrorTrap trap(dpy_);
-    XIconifyWindow(dpy_, window_, DefaultScreen(dpy_));
-    XSync(dpy_, False);
-    pause_for(stretched(kSwitchedAway_s));
-    XEvent ev = {};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = window_;
-    ev.xclient.message_type = XInternAtom(dpy_, "_NET_ACTIVE_WINDOW", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = kSourceIsAPager;
-    ev.xclient.data.l[1] = static_cast<long>(server_time(dpy_));
-    XSendEvent(dpy_, DefaultRootWindow(dpy_), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-    XSync(dpy_, False);
-    pause_for(stretched(kSwitchedAway_s));
-    trap.check("switching from the game's window and back");
+    {
+        XErrorTrap trap(dpy_);
+        XIconifyWindow(dpy_, window_, DefaultScreen(dpy_));
+        XSync(dpy_, False);
+        pause_for(stretched(kSwitchedAway_s));
+        XEvent ev = {};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = window_;
+        ev.xclient.message_type = XInternAtom(dpy_, "_NET_ACTIVE_WINDOW", False);
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = kSourceIsAPager;
+        ev.xclient.data.l[1] = static_cast<long>(server_time(dpy_));
+        XSendEvent(dpy_, DefaultRootWindow(dpy_), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+        XSync(dpy_, False);
+        pause_for(stretched(kSwitchedAway_s));
+        trap.check("switching from the game's window and back");
+    }
+    // focus() sets a trap of its own, which cannot be taken while this one is held.
     focus();
 }
 
