@@ -31,8 +31,10 @@ void block_continue_for_threads_to_come();
 // just before the main loop.
 void drop_stopped_time();
 
-// Call it from the tick timer's callback, on every call, once the tick is counted in due.
-void note_tick();
+// The tick timer's callback calls it for every tick, in place of counting the tick in due
+// itself: it counts the tick and notes when it came as one step, so that the loop never finds
+// a tick counted that is not yet noted, nor the other way round.
+void count_tick(std::atomic<int> &due);
 
 // One turn of a loop that waits for the next tick. On the desktop it does nothing, and the loop
 // spins as it always has; in a browser it hands the page back to the browser for a moment, which

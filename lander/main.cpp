@@ -47,8 +47,7 @@ int fail(const char *what) {
 } // namespace
 
 void logic_timer() {
-    logic_time += 1;
-    desktop::note_tick();
+    desktop::count_tick(logic_time);
 }
 
 // The window's close button, and a signal to end, end the game as Escape does.

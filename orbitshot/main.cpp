@@ -34,8 +34,7 @@ const desktop::Game kGame{"orbitshot", "Orbitshot", kHelp, window_icon};
 bool timerPeriodHeld = false;
 
 void bumpTicks() {
-    ++ticks;
-    desktop::note_tick();
+    desktop::count_tick(ticks);
 }
 
 // The window's close button, and a signal to end, end the game as Escape does.

@@ -13,8 +13,7 @@
 std::atomic<bool> window_closed{false};
 
 void Inc_logic() {
-    logic += 1;
-    desktop::note_tick();
+    desktop::count_tick(logic);
 }
 
 int start_tick_timer() {

@@ -53,8 +53,11 @@ void drop_stopped_time() {
     std::atexit(stop_counting_page_lifecycle_events);
 }
 
-// The timer hands the ticks over at each yield to the browser; there is nothing to note.
-void note_tick() {}
+// The timer hands the ticks over at each yield to the browser, on the loop's own thread; there
+// is nothing to note.
+void count_tick(std::atomic<int> &due) {
+    due += 1;
+}
 
 // A rest hands the page to the browser, which runs the library's timers, then comes back.
 void idle() {

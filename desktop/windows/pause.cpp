@@ -9,7 +9,9 @@ namespace desktop {
 
 void drop_stopped_time() {}
 
-void note_tick() {}
+void count_tick(std::atomic<int> &due) {
+    due += 1;
+}
 
 // The loop spins: the library's timer runs on a thread of its own.
 void idle() {}

@@ -28,8 +28,9 @@ struct Tick {
     long long at_ns = 0;
 };
 
-// The ticks as the timer hands them over: written by note_tick on the timer's thread, read on
-// the main loop's thread, under ticks_lock.
+// The ticks as the timer hands them over: written by count_tick on the timer's thread, read on
+// the main loop's thread, under ticks_lock. A tick is counted in due under the same lock, so that
+// every tick in due is noted here by the time the loop looks.
 struct TickLog {
     Tick first;
     Tick last;
@@ -102,6 +103,7 @@ long long periods_after(const Tick &tick, long long moment_ns) {
 
 // On taking a continue: whatever is due then goes, so that from the continue on no more ticks
 // run than real time allows, and the rest of the stopped time's ticks are to go as they come.
+// Every tick that goes with due here is one of those noted: none is taken out again later.
 // The stop lies after the last tick when the timer has handed over none of its ticks yet, or
 // else in the longest gap between two ticks since the last continue was taken. As many periods
 // as fit between the tick before it and the continue came due while the process was stopped.
@@ -128,18 +130,17 @@ void take_out(std::atomic<int> &due, long long n) {
     }
 }
 
-// Takes the stopped time's ticks that the timer has handed over since the last look out of due.
-void drop_handed_over(std::atomic<int> &due) {
-    long long noted;
-    {
-        std::lock_guard<std::mutex> hold(ticks_lock);
-        noted = ticks.last.number;
-    }
-    const long long handed_over = std::min(drop.count, noted - drop.after);
+// Takes the stopped time's ticks that the timer has handed over since the last look out of due,
+// and tells whether a tick is due then. The timer counts no tick meanwhile: what is left in due
+// is the ticks to run, and no stopped tick is counted in it before it has been dropped.
+bool drop_handed_over(std::atomic<int> &due) {
+    std::lock_guard<std::mutex> hold(ticks_lock);
+    const long long handed_over = std::min(drop.count, ticks.last.number - drop.after);
     take_out(due, handed_over - drop.dropped);
     drop.dropped = handed_over;
     if (now_ns() > drop.until_ns)
         drop.count = drop.dropped;
+    return due > 0;
 }
 
 // Blocks (SIG_BLOCK) or unblocks (SIG_UNBLOCK) SIGCONT on the calling thread.
@@ -173,9 +174,10 @@ void drop_stopped_time() {
     mask_continue(SIG_UNBLOCK);
 }
 
-void note_tick() {
+void count_tick(std::atomic<int> &due) {
     const long long now = now_ns();
     std::lock_guard<std::mutex> hold(ticks_lock);
+    due += 1;
     const Tick tick{ticks.last.number + 1, now};
     const long long gap = now - ticks.last.at_ns;
     if (tick.number == 1)
@@ -195,10 +197,8 @@ bool ticks_due(std::atomic<int> &due) {
     if (continued.load(std::memory_order_relaxed) && continued.exchange(false))
         plan_drop(due);
     if (drop.dropped < drop.count)
-        drop_handed_over(due);
-    // The timer counts a tick in due a moment before it notes it: until the last of the stopped
-    // time's ticks has been dropped, as many as are still to come are held back.
-    return due > drop.count - drop.dropped;
+        return drop_handed_over(due);
+    return due > 0;
 }
 
 } // namespace desktop

@@ -53,9 +53,8 @@ std::atomic<int> ticks_handed_over{0};
 
 // The tick timer's callback, as the game's start-up puts it in, and a count of its calls.
 void count_tick() {
-    logic_time += 1;
+    desktop::count_tick(logic_time);
     ticks_handed_over += 1;
-    desktop::note_tick();
 }
 
 // Ctrl+Z in the terminal and fg: the library's timer counts the stopped second as due ticks and

@@ -147,9 +147,8 @@ std::atomic<int> ticksHandedOver{0};
 
 // The tick timer's callback, as the game's start-up puts it in, and a count of its calls.
 void countTick() {
-    ++ticks;
+    desktop::count_tick(ticks);
     ++ticksHandedOver;
-    desktop::note_tick();
 }
 
 // Ctrl+Z in the terminal and fg: the library's timer counts the stopped second as due ticks and

@@ -3,9 +3,11 @@
 
 // The drop of a stop's ticks, at the tick level, on the game library's real timer: a loop that
 // runs its due ticks as the games' loops do is stopped and continued, and runs none of the ticks
-// that came due while it was stopped, however slowly the timer hands them over and whether the
+// that came due while it was stopped, however slowly the timer hands them over, whether the
 // loop takes the continue before the timer has handed any of them over or only after some, and
-// every tick that comes due after the continue.
+// however unevenly the ticks before the stop came; and every tick that comes due after the
+// continue, or that came due before the stop and came late. A second stop drops its own ticks
+// alone.
 #include "allegro_env.h"
 #include "pause.h"
 #include "stop_self.h"
@@ -13,6 +15,7 @@
 #include <allegro.h>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -27,11 +30,13 @@ const Clock::duration kTick = std::chrono::milliseconds(kTick_ms);
 const int kTicksBeforeTheStop = 5; // a second of ticks, from which the period is measured
 const int kStoppedTicks = 10;      // the stop lasts this many ticks and a half
 const int kTicksAfterTheStop = 5;  // come due after the continue, besides the stopped ones
-// Each of the stopped ticks' calls takes this long, so that the timer hands them over spread
-// across 400 ms, and more ticks come due meanwhile, late for another reason. The call takes it
-// between its count of the tick in due and its note of it, as a timer thread preempted there
-// would, so that the loop meets ticks counted but not yet noted.
+// Each of the stopped ticks' calls takes this long after its count, so that the timer hands them
+// over spread across 400 ms, and more ticks come due meanwhile, late for another reason.
 const auto kSlowCall = std::chrono::milliseconds(40);
+// A late call, as a busy machine makes one: it counts its tick this many ticks after the tick
+// came due, so that the ticks before the stop are uneven, the last gap before the stop the
+// longest of them, and the stop begins after the next tick was due.
+const double kLateCall_ticks = 1.25;
 // A continue taken later than this after the moment set for it, a fraction of a tick, may have
 // come after the next tick was due: which ticks were stopped ones is then in doubt, and the stop
 // is tried again: a loaded machine may take the continue that late now and then, and a busy
@@ -42,54 +47,75 @@ const int kTries = 16;
 const double kTicksDeadline_s = 10.0; // generous: a busy machine only makes the ticks later
 const auto kPassPoll = std::chrono::milliseconds(1);
 
-// The loop's first look at its due ticks after the continue, where it takes the continue: at once,
-// or only once the timer has noted some of the stopped time's ticks, as when the stop came in the
-// middle of a long frame, which the loop ends before it looks. The timer's call for the first
-// stopped tick that is not to be noted first waits for the look before it counts the tick in due,
-// so that the loop looks with just as many of them handed over as the case says.
-struct FirstLook {
+// How the loop meets a stop, and what came before it.
+struct Case {
     const char *name;
-    int stopped_ticks_noted_before; // of the kStoppedTicks
+    // The loop's first look at its due ticks after the continue, where it takes the continue: at
+    // once, or only once the timer has counted some of the stopped time's ticks, as when the
+    // stop came in the middle of a long frame, which the loop ends before it looks. The timer's
+    // call for the first stopped tick past those waits for the look before it counts its tick,
+    // so that the loop looks with just as many of them counted as the case says, the last of
+    // them the moment its call has counted it.
+    int stopped_ticks_before_the_look;
+    // After that first look, the loop's next one comes only once the timer has handed over
+    // every stopped tick and one more, as after a long frame.
+    bool long_frame_after_the_look;
+    // The last tick before the stop comes late.
+    bool late_tick_before_the_stop;
+    // A second stop, this many ticks and a half long, once the first stop's ticks have come; 0
+    // for none.
+    int second_stop_ticks;
 };
 
-const FirstLook kFirstLooks[] = {
-    {"AtOnce", 0},
-    {"AfterTheTimerNotedThreeStoppedTicks", 3},
+const Case kCases[] = {
+    {"AtOnce", 0, false, false, 0},
+    {"AfterTheTimerCountedThreeStoppedTicks", 3, false, false, 0},
+    {"AsTheTimerCountsTheThirdStoppedTickThenALongFrame", 3, true, false, 0},
+    {"AtOnceAfterALateTick", 0, false, true, 0},
+    {"TwiceTheFirstStopTheLonger", 0, false, true, 5},
 };
 
-void PrintTo(const FirstLook &look, std::ostream *out) {
-    *out << look.name;
+void PrintTo(const Case &c, std::ostream *out) {
+    *out << c.name;
 }
 
 std::atomic<int> due{0};
 std::atomic<int> handed_over{0};
-std::atomic<Clock::rep> last_handed_over{0};
-std::atomic<int> slow_calls{0};
+std::atomic<Clock::rep> last_called{0}; // when the call of the last tick handed over began
+std::atomic<int> stop_ticks{0};         // the stop's: how many came due while it lasted
+std::atomic<int> slow_calls{0};         // of those, how many the timer has still to hand over
 std::atomic<int> ran{0};
-// How many ticks had run when the last of the slow calls had noted its tick.
+// How many ticks had run when the last of the slow calls had counted its tick.
 std::atomic<int> ran_by_the_last_slow_call{0};
-std::atomic<int> stopped_ticks_noted_before_the_look{0};
+std::atomic<int> stopped_ticks_before_the_look{0};
 std::atomic<bool> looked{false};
+std::atomic<bool> late_call{false}; // the next call is late, and holds the timer until continued
+std::atomic<bool> continued{false};
 
-// Waits, in the timer's thread, until the loop has looked at its due ticks after the continue;
-// no longer than the ticks' deadline, so that a loop that never looks cannot hang the timer.
-void wait_for_the_look() {
+// Waits, in the timer's thread, until flag is set; no longer than the ticks' deadline, so that
+// a loop that never sets it cannot hang the timer.
+void wait_for(const std::atomic<bool> &flag) {
     const auto end = Clock::now() + std::chrono::duration<double>(kTicksDeadline_s);
-    while (!looked && Clock::now() < end)
+    while (!flag && Clock::now() < end)
         std::this_thread::sleep_for(kPassPoll);
 }
 
-// The tick timer's callback, as the games put it in, and slow for slow_calls calls.
+// The tick timer's callback, as the games put it in; late, slow or held as the case has it.
 void count_tick() {
-    if (slow_calls > 0 && kStoppedTicks - slow_calls == stopped_ticks_noted_before_the_look)
-        wait_for_the_look();
-    due += 1;
-    handed_over += 1;
-    last_handed_over = Clock::now().time_since_epoch().count();
+    const Clock::time_point called = Clock::now();
     const bool slow = slow_calls > 0;
+    if (slow && stop_ticks - slow_calls == stopped_ticks_before_the_look)
+        wait_for(looked);
+    const bool late = late_call.exchange(false);
+    if (late)
+        std::this_thread::sleep_for(kTick * kLateCall_ticks);
+    desktop::count_tick(due);
+    handed_over += 1;
+    last_called = called.time_since_epoch().count();
+    if (late)
+        wait_for(continued);
     if (slow)
         std::this_thread::sleep_for(kSlowCall);
-    desktop::note_tick();
     if (slow && --slow_calls == 0)
         ran_by_the_last_slow_call = ran.load();
 }
@@ -102,11 +128,10 @@ void run_due_ticks() {
     }
 }
 
-// Holds the loop back until the timer has noted the first `count` of the stopped time's ticks;
-// false when they do not come in time.
-bool hold_until_stopped_ticks_noted(int count) {
+// Holds the loop back until `until` holds; false when it does not come in time.
+template <class Test> bool hold_until(Test until) {
     const auto end = Clock::now() + std::chrono::duration<double>(kTicksDeadline_s);
-    while (kStoppedTicks - slow_calls < count) {
+    while (!until()) {
         if (Clock::now() > end)
             return false;
         std::this_thread::sleep_for(kPassPoll);
@@ -117,75 +142,110 @@ bool hold_until_stopped_ticks_noted(int count) {
 // Runs the due ticks, as the games' loops do, until at least `until` ticks have been handed
 // over; false when they do not come in time.
 bool run_passes_until_handed_over(int until) {
-    const auto end = Clock::now() + std::chrono::duration<double>(kTicksDeadline_s);
-    while (handed_over < until) {
-        if (Clock::now() > end)
-            return false;
+    return hold_until([until] {
+        if (handed_over >= until)
+            return true;
         run_due_ticks();
-        std::this_thread::sleep_for(kPassPoll);
-    }
-    return true;
+        return false;
+    });
 }
 
-// One stop and continue, with the continue half-way between two ticks, while the loop runs, and
-// the loop's first look after it as the case has it. Gives false when the continue was taken too
-// late to tell the stopped ticks from the rest.
-bool stop_and_continue_between_ticks(const FirstLook &look) {
-    ran = 0;
+// Where a stop came: how many ticks had been handed over and run; and whether its continue was
+// taken in time to tell the stopped ticks from the rest.
+struct Stop {
+    int handed_over = 0;
+    int ran = 0;
+    bool clear = false;
+};
+
+// One stop of `ticks` ticks and a half, with the continue half-way between two ticks, while the
+// loop runs, and the loop's looks after it as the case has it.
+Stop stop_and_continue_between_ticks(const Case &c, int ticks, bool late_tick) {
+    testsupport::Continuer continuer;
+    // The stop comes right after a tick, which is left due, as a slow frame leaves it; what is
+    // due at the continue goes with the stop.
+    late_call = late_tick;
+    EXPECT_TRUE(run_passes_until_handed_over(handed_over + 1)) << "the timer does not tick";
+    const int handed_over_at_stop = handed_over, ran_at_stop = ran, due_at_stop = due;
+    // A late call's tick came due before its count, and the ticks that came due while it took
+    // its time come after the stop but came due before it.
+    const double due_before_the_stop_ticks = late_tick ? std::floor(kLateCall_ticks) : 0;
+    const Clock::time_point moment =
+        Clock::time_point(Clock::duration(last_called)) +
+        std::chrono::duration_cast<Clock::duration>((ticks + due_before_the_stop_ticks) * kTick) +
+        kTick / 2;
     ran_by_the_last_slow_call = 0;
+    looked = false;
+    stop_ticks = ticks;
+    slow_calls = ticks;
+    const bool clear = continuer.stop_until(moment) - moment <
+                       std::chrono::duration<double, std::milli>(kContinueLateMax_ticks * kTick_ms);
+    continued = true;
+    const bool counted_first =
+        hold_until([&] { return due - due_at_stop >= c.stopped_ticks_before_the_look; });
+    run_due_ticks();
+    looked = true;
+    if (c.long_frame_after_the_look)
+        hold_until([&] { return handed_over > handed_over_at_stop + ticks; });
+    const bool came =
+        run_passes_until_handed_over(handed_over_at_stop + ticks + kTicksAfterTheStop);
+    continued = false;
+    if (!clear)
+        return Stop{};
+    EXPECT_TRUE(counted_first) << "the timer did not count " << c.stopped_ticks_before_the_look
+                               << " of the stopped ticks in time";
+    EXPECT_TRUE(came) << "the ticks after the continue did not come";
+    EXPECT_EQ(ran_by_the_last_slow_call, ran_at_stop)
+        << "ticks ran while the timer handed over those of the stopped time, which came first";
+    return Stop{handed_over_at_stop, ran_at_stop, true};
+}
+
+// Every stop of the case, on the library's real timer. Gives false when a continue was taken
+// too late to tell the stopped ticks from the rest.
+bool stop_and_continue(const Case &c) {
+    ran = 0;
     due = 0;
     handed_over = 0;
-    stopped_ticks_noted_before_the_look = look.stopped_ticks_noted_before;
-    looked = false;
+    stopped_ticks_before_the_look = c.stopped_ticks_before_the_look;
     // As in the games: the library's threads block the continue, the loop's thread takes it.
     desktop::block_continue_for_threads_to_come();
     EXPECT_EQ(install_timer(), 0);
     EXPECT_EQ(install_int_ex(count_tick, MSEC_TO_TIMER(kTick_ms)), 0);
     desktop::drop_stopped_time();
-    testsupport::Continuer continuer;
     EXPECT_TRUE(run_passes_until_handed_over(kTicksBeforeTheStop)) << "the timer does not tick";
-    // The stop comes right after a tick, which is left due, as a slow frame leaves it; what is
-    // due at the continue goes with the stop.
-    EXPECT_TRUE(run_passes_until_handed_over(handed_over + 1));
-    const int handed_over_at_stop = handed_over, ran_at_stop = ran;
-    const Clock::time_point moment =
-        Clock::time_point(Clock::duration(last_handed_over)) + kStoppedTicks * kTick + kTick / 2;
-    slow_calls = kStoppedTicks;
-    const bool clear = continuer.stop_until(moment) - moment <
-                       std::chrono::duration<double, std::milli>(kContinueLateMax_ticks * kTick_ms);
-    const bool noted_first = hold_until_stopped_ticks_noted(look.stopped_ticks_noted_before);
-    run_due_ticks();
-    looked = true;
-    const bool came =
-        run_passes_until_handed_over(handed_over_at_stop + kStoppedTicks + kTicksAfterTheStop);
+    const Stop first =
+        stop_and_continue_between_ticks(c, kStoppedTicks, c.late_tick_before_the_stop);
+    const bool twice = c.second_stop_ticks > 0;
+    const bool clear =
+        first.clear &&
+        (!twice || stop_and_continue_between_ticks(c, c.second_stop_ticks, false).clear);
     remove_int(count_tick);
     run_due_ticks();
     remove_timer();
     slow_calls = 0;
+    late_call = false;
     if (!clear)
         return false;
-    EXPECT_TRUE(noted_first) << "the timer did not hand over " << look.stopped_ticks_noted_before
-                             << " of the stopped ticks in time";
-    EXPECT_TRUE(came) << "the ticks after the continue did not come";
-    EXPECT_EQ(ran_by_the_last_slow_call, ran_at_stop)
-        << "ticks ran while the timer handed over those of the stopped time, which came first";
-    EXPECT_EQ(ran - ran_at_stop, handed_over - handed_over_at_stop - kStoppedTicks)
-        << "of the " << handed_over - handed_over_at_stop << " ticks handed over after the stop, "
-        << kStoppedTicks << " came due while the process was stopped: the others must run";
+    // A second stop also takes the tick left due before it along.
+    const int dropped = kStoppedTicks + (twice ? c.second_stop_ticks + 1 : 0);
+    EXPECT_EQ(ran - first.ran, handed_over - first.handed_over - dropped)
+        << "of the " << handed_over - first.handed_over << " ticks handed over from the stop on, "
+        << dropped << " came due while the process was stopped or were due at a second stop's "
+        << "continue: the others must run";
     return true;
 }
 
-class Pause : public testing::TestWithParam<FirstLook> {};
+class Pause : public testing::TestWithParam<Case> {};
 
 TEST_P(Pause, NoStoppedTickRunsHoweverSlowlyTheyComeAndEveryLaterTickDoes) {
     for (int attempt = 0; attempt < kTries; ++attempt)
-        if (stop_and_continue_between_ticks(GetParam()))
+        if (stop_and_continue(GetParam()))
             return;
     FAIL() << "the continue was taken too late every time to tell the stopped ticks apart";
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstLooks, Pause, testing::ValuesIn(kFirstLooks),
-                         [](const testing::TestParamInfo<FirstLook> &info) {
+INSTANTIATE_TEST_SUITE_P(Cases, Pause, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case> &info) {
                              return std::string(info.param.name);
                          });
 
