@@ -415,6 +415,46 @@ INSTANTIATE_TEST_SUITE_P(Games, TwoEndingSignals, testing::ValuesIn(signal_pairs
                                     signal_name(info.param.second);
                          });
 
+const double kOnItsWayOut_s = 1.0; // for a game held on its way out to show it stays held
+
+class SecondEndingSignal : public testing::TestWithParam<SignalPair> {};
+
+// A game on its way out after an ending signal, held there (here by an X server that answers
+// nobody else, as a hung desktop does), is ended at once by a second one, by that signal.
+TEST_P(SecondEndingSignal, EndsAGameHeldOnItsWayOutAtOnceByItself) {
+    const SignalPair c = GetParam();
+    RunningGame running(c.game);
+    ASSERT_TRUE(running.start()) << running.process.stderr_text();
+    std::optional<testsupport::ExitResult> result;
+    bool held = false;
+    {
+        const HeldServer server(running.display.name());
+        send_handled_signal(running.process, c.first);
+        pause_for(kOnItsWayOut_s);
+        held = running.process.running();
+        if (held) {
+            send_handled_signal(running.process, c.second);
+            result = running.process.wait_exit(kExitDeadline_s);
+        }
+    }
+    ASSERT_TRUE(held) << "the game was not held on its way out";
+    ASSERT_TRUE(result.has_value()) << "still on its way out after a second signal";
+    EXPECT_FALSE(result->exited) << "exited with status " << result->status;
+    EXPECT_EQ(result->status, c.second) << "ended by another signal";
+    EXPECT_EQ(running.process.stderr_text(), "");
+}
+
+// Every game once, each signal once first and once second.
+INSTANTIATE_TEST_SUITE_P(Games, SecondEndingSignal,
+                         testing::Values(SignalPair{kGames[0], SIGINT, SIGTERM},
+                                         SignalPair{kGames[1], SIGTERM, SIGHUP},
+                                         SignalPair{kGames[2], SIGHUP, SIGINT}),
+                         [](const testing::TestParamInfo<SignalPair> &info) {
+                             return std::string(info.param.game.name) + "_" +
+                                    signal_name(info.param.first) + "_" +
+                                    signal_name(info.param.second);
+                         });
+
 // ---- The display and the window going away -------------------------------------------------
 
 class LostDesktop : public testing::TestWithParam<Game> {};

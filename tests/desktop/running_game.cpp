@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <X11/Xlib.h>
+
 namespace desktop_tests {
 
 namespace {
@@ -130,6 +132,19 @@ std::string thread_name(pid_t pid, pid_t tid) {
 
 bool thread_blocks(pid_t pid, pid_t tid, int sig) {
     return in_signal_mask(thread_file(pid, tid, "status"), "SigBlk", sig);
+}
+
+HeldServer::HeldServer(const std::string &display_name)
+    : display_(XOpenDisplay(display_name.c_str())) {
+    if (!display_)
+        throw std::runtime_error("cannot open the X display " + display_name);
+    XGrabServer(static_cast<Display *>(display_));
+    XSync(static_cast<Display *>(display_), False);
+}
+
+HeldServer::~HeldServer() {
+    XUngrabServer(static_cast<Display *>(display_));
+    XCloseDisplay(static_cast<Display *>(display_));
 }
 
 void send_handled_signal(testsupport::GameProcess &process, int sig) {

@@ -126,6 +126,20 @@ void expect_ended_by(testsupport::GameProcess &process, int sig);
 using testsupport::Segment;
 using testsupport::segments_made_by;
 
+// Holds the display's X server for a connection of the test's own (XGrabServer), for as long as
+// it lives: every other client's call that waits for the server's answer, a game's as it draws
+// or closes its window, waits until it goes. Throws when the display cannot be opened.
+class HeldServer {
+  public:
+    explicit HeldServer(const std::string &display_name);
+    ~HeldServer();
+    HeldServer(const HeldServer &) = delete;
+    HeldServer &operator=(const HeldServer &) = delete;
+
+  private:
+    void *display_; // the connection, an Xlib Display
+};
+
 // Polls until the test passes or timeout_s runs out; whether it passed. A test that passed is
 // not run again: one that acts (moves the pointer) may answer otherwise the next time.
 bool eventually(const std::function<bool()> &test, double timeout_s);
