@@ -54,6 +54,18 @@ void report_start_failure(const char *program);
 // Says why the game cannot go on starting, in one line: "program: what: reason".
 void report_failure(const char *program, const char *what, const char *reason);
 
+// The reason a failure's line gives when the game library gives none, the same in every game.
+extern const char *const kNoReasonGiven;
+
+// Says why a call of the game library failed, in one line: "program: what: " and the library's
+// own reason (allegro_error), or kNoReasonGiven when it gives none.
+void report_library_failure(const char *program, const char *what);
+
+// Says that the keyboard cannot be had, in the same line in every game: "program: cannot install
+// the keyboard: " and kNoReasonGiven. The library's keyboard drivers give no reason of their own,
+// so whatever allegro_error holds then was left there by an earlier call.
+void report_no_keyboard(const char *program);
+
 // Call it straight after allegro_init. Sets the window's title. From now on:
 // - SIGINT, SIGTERM and SIGHUP only call end_game (which must just set an atomic flag, as the
 //   window's close button does) and the game ends as on Escape;

@@ -41,7 +41,8 @@ int fail(const char *what, const char *reason) {
 }
 
 int fail(const char *what) {
-    return fail(what, allegro_error[0] ? allegro_error : "unknown cause");
+    desktop::report_library_failure(kGame.program, what);
+    return EXIT_FAILURE;
 }
 
 } // namespace
@@ -74,8 +75,10 @@ int main(int argc, char **argv) {
         return fail("cannot install the timer");
     if (install_int_ex(logic_timer, BPS_TO_TIMER(kTicksPerSecond)) != 0)
         return fail("cannot start the tick timer");
-    if (install_keyboard() != 0)
-        return fail("cannot install the keyboard");
+    if (install_keyboard() != 0) {
+        desktop::report_no_keyboard(kGame.program);
+        return EXIT_FAILURE;
+    }
     BITMAP *buffer = create_bitmap(kWindowWidth_px, kWindowHeight_px);
     if (!buffer)
         return fail("cannot make the back buffer", "out of memory");

@@ -44,9 +44,7 @@ void closeButton() {
 
 // Says why the game cannot start, in one line; false, for returning straight on.
 bool fail(const char *what) {
-    desktop::report_failure(kGame.program, what,
-                            allegro_error[0] ? allegro_error
-                                             : "no reason given by the game library");
+    desktop::report_library_failure(kGame.program, what);
     return false;
 }
 
@@ -77,8 +75,10 @@ bool init() {
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, kWindowW, kWindowH, 0, 0) != 0)
         return fail("cannot open an 800x600 window");
     desktop::make_frame_memory_private();
-    if (install_keyboard() != 0)
-        return fail("cannot install the keyboard");
+    if (install_keyboard() != 0) {
+        desktop::report_no_keyboard(kGame.program);
+        return false;
+    }
     if (install_mouse() < 0)
         return fail("cannot install the mouse");
     if (install_timer() != 0)

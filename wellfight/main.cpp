@@ -35,8 +35,8 @@ void close_button() {
 }
 
 // One line on stderr naming the game, what failed and the library's reason; 1 for main.
-int fail(const char *what, const char *fallback_reason = "unknown reason") {
-    desktop::report_failure(GAME.program, what, allegro_error[0] ? allegro_error : fallback_reason);
+int fail(const char *what) {
+    desktop::report_library_failure(GAME.program, what);
     return 1;
 }
 
@@ -52,8 +52,10 @@ int main(int argc, char **argv) {
         return 1;
     }
     desktop::join_desktop(GAME, close_button);
-    if (install_keyboard() != 0)
-        return fail("cannot install the keyboard");
+    if (install_keyboard() != 0) {
+        desktop::report_no_keyboard(GAME.program);
+        return 1;
+    }
     if (install_timer() != 0)
         return fail("cannot install the timer");
     if (install_mouse() < 0)
@@ -63,8 +65,10 @@ int main(int argc, char **argv) {
         return fail("cannot open an 800x600 window at 32-bit colour");
     desktop::make_frame_memory_private();
     buffer = create_bitmap(SCREEN_W, SCREEN_H);
-    if (!buffer)
-        return fail("cannot make the off-screen bitmap", "out of memory");
+    if (!buffer) {
+        desktop::report_failure(GAME.program, "cannot make the off-screen bitmap", "out of memory");
+        return 1;
+    }
     clear_bitmap(buffer); // shown black until the first tick draws into it
     if (start_tick_timer() != 0)
         return fail("cannot start the tick timer");

@@ -13,7 +13,7 @@ namespace desktop {
 
 void report_start_failure(const char *program) {
     report_failure(program, "cannot start the game library",
-                   allegro_error[0] ? allegro_error : "the library did not say why");
+                   allegro_error[0] ? allegro_error : kNoReasonGiven);
 }
 
 void report_failure(const char *program, const char *what, const char *reason) {

@@ -153,8 +153,7 @@ void report_start_failure(const char *program) {
                      session.display_failure);
     else
         std::fprintf(stderr, "%s: cannot start the game library on the X display \"%s\": %s\n",
-                     program, display,
-                     allegro_error[0] ? allegro_error : "the library did not say why");
+                     program, display, allegro_error[0] ? allegro_error : kNoReasonGiven);
 }
 
 } // namespace desktop

@@ -19,6 +19,9 @@ const int kTitlePolls = 400;           // 20 s
 const double kOptionDeadline_s = 60.0; // Wine starts a program in a second or two when idle
 // Wine's DirectInput left out of the prefix's libraries: the game's keyboard cannot be installed.
 const char kWithoutDirectInput[] = "WINEDLLOVERRIDES=mscoree,mshtml=;dinput,dinput8=";
+// What every game says then, after its name: the same line for the same failure, and as the
+// game library gives no reason for it, that it did not say why.
+const char kNoKeyboard[] = "cannot install the keyboard: the game library did not say why";
 const double kFailurePoll_s = 0.05;
 // Escape held again and again for this long unheard, a player switches away and back and tries
 // again, up to so many times in all: the exit's deadline.
@@ -149,12 +152,12 @@ void alt_f4_ends_it(const Game &game) {
 
 // A start that fails says why on stderr and in a message box, which holds the program until the
 // player dismisses it (Return, as on the box's one button); the program then ends with status 1.
+// Every game says it in the same words.
 void failed_start_says_why_in_a_message_box(const Game &game) {
     testsupport::Launch launch = desktop().launch();
     launch.environment.push_back(kWithoutDirectInput);
     testsupport::GameProcess process(windows_program(game), desktop().display_name(), launch);
-    const std::string what = "cannot install the keyboard: ";
-    const std::string why = std::string(game.name) + ": " + what;
+    const std::string why = std::string(game.name) + ": cannot install the keyboard: ";
     for (int poll = 0; poll < kFailurePolls && process.running() &&
                        process.stderr_text().find(why) == std::string::npos;
          ++poll)
@@ -173,7 +176,7 @@ void failed_start_says_why_in_a_message_box(const Game &game) {
     const std::string err = without_carriage_returns(process.stderr_text());
     const size_t line_start = err.find(why) + std::string(game.name).size() + 2;
     const std::string line = err.substr(line_start, err.find('\n', line_start) - line_start);
-    EXPECT_GT(line.size(), what.size()) << "stderr gives no reason: " << err;
+    EXPECT_EQ(line, kNoKeyboard) << "stderr: " << err;
     const testsupport::ProgramOutput box =
         desktop().run_to_end(MESSAGE_BOX_TEXT_PROGRAM, {game.name}, kOptionDeadline_s);
     ASSERT_TRUE(box.ended) << "the box's text was not read in " << kOptionDeadline_s << " s";
