@@ -43,6 +43,10 @@ const double kLateCall_ticks = 1.25;
 // stretch (the sanitized build's tests beside a build of the Windows programs) may last several
 // tries, each of some four seconds.
 const double kContinueLateMax_ticks = 0.4;
+// The stop's ticks are told by the timer's ticks keeping time: the tick before the stop must
+// come a period after the one before it, and a late call count its tick as late as it was made
+// to be, each within this much; a busy machine that makes either later has the stop tried again.
+const double kOnTimeMax_ticks = 0.1;
 const int kTries = 16;
 const double kTicksDeadline_s = 10.0; // generous: a busy machine only makes the ticks later
 const auto kPassPoll = std::chrono::milliseconds(1);
@@ -81,9 +85,11 @@ void PrintTo(const Case &c, std::ostream *out) {
 
 std::atomic<int> due{0};
 std::atomic<int> handed_over{0};
-std::atomic<Clock::rep> last_called{0}; // when the call of the last tick handed over began
-std::atomic<int> stop_ticks{0};         // the stop's: how many came due while it lasted
-std::atomic<int> slow_calls{0};         // of those, how many the timer has still to hand over
+std::atomic<Clock::rep> last_called{0};     // when the call of the last tick handed over began
+std::atomic<Clock::rep> previous_called{0}; // and that of the tick before it
+std::atomic<Clock::rep> last_counted{0};    // when the last tick handed over was counted
+std::atomic<int> stop_ticks{0};             // the stop's: how many came due while it lasted
+std::atomic<int> slow_calls{0};             // of those, how many the timer has still to hand over
 std::atomic<int> ran{0};
 // How many ticks had run when the last of the slow calls had counted its tick.
 std::atomic<int> ran_by_the_last_slow_call{0};
@@ -110,7 +116,9 @@ void count_tick() {
     if (late)
         std::this_thread::sleep_for(kTick * kLateCall_ticks);
     desktop::count_tick(due);
+    last_counted = Clock::now().time_since_epoch().count();
     handed_over += 1;
+    previous_called = last_called.load();
     last_called = called.time_since_epoch().count();
     if (late)
         wait_for(continued);
@@ -167,6 +175,13 @@ Stop stop_and_continue_between_ticks(const Case &c, int ticks, bool late_tick) {
     late_call = late_tick;
     EXPECT_TRUE(run_passes_until_handed_over(handed_over + 1)) << "the timer does not tick";
     const int handed_over_at_stop = handed_over, ran_at_stop = ran, due_at_stop = due;
+    const auto ticks_apart = [](Clock::rep from, Clock::rep to) {
+        return std::chrono::duration<double>(Clock::duration(to - from)) / kTick;
+    };
+    const bool on_time =
+        std::fabs(ticks_apart(previous_called, last_called) - 1) < kOnTimeMax_ticks &&
+        std::fabs(ticks_apart(last_called, last_counted) - (late_tick ? kLateCall_ticks : 0)) <
+            kOnTimeMax_ticks;
     // A late call's tick came due before its count, and the ticks that came due while it took
     // its time come after the stop but came due before it.
     const double due_before_the_stop_ticks = late_tick ? std::floor(kLateCall_ticks) : 0;
@@ -178,8 +193,10 @@ Stop stop_and_continue_between_ticks(const Case &c, int ticks, bool late_tick) {
     looked = false;
     stop_ticks = ticks;
     slow_calls = ticks;
-    const bool clear = continuer.stop_until(moment) - moment <
-                       std::chrono::duration<double, std::milli>(kContinueLateMax_ticks * kTick_ms);
+    const bool clear =
+        continuer.stop_until(moment) - moment <
+            std::chrono::duration<double, std::milli>(kContinueLateMax_ticks * kTick_ms) &&
+        on_time;
     continued = true;
     const bool counted_first =
         hold_until([&] { return due - due_at_stop >= c.stopped_ticks_before_the_look; });
