@@ -87,7 +87,7 @@ std::atomic<int> due{0};
 std::atomic<int> handed_over{0};
 std::atomic<Clock::rep> last_called{0};     // when the call of the last tick handed over began
 std::atomic<Clock::rep> previous_called{0}; // and that of the tick before it
-std::atomic<Clock::rep> last_counted{0};    // when the last tick handed over was counted
+std::atomic<Clock::rep> last_counted{0};    // when the last tick's call came to count it
 std::atomic<int> stop_ticks{0};             // the stop's: how many came due while it lasted
 std::atomic<int> slow_calls{0};             // of those, how many the timer has still to hand over
 std::atomic<int> ran{0};
@@ -115,8 +115,9 @@ void count_tick() {
     const bool late = late_call.exchange(false);
     if (late)
         std::this_thread::sleep_for(kTick * kLateCall_ticks);
+    const Clock::time_point counting = Clock::now();
     desktop::count_tick(due);
-    last_counted = Clock::now().time_since_epoch().count();
+    last_counted = counting.time_since_epoch().count();
     handed_over += 1;
     previous_called = last_called.load();
     last_called = called.time_since_epoch().count();
