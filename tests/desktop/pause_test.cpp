@@ -12,6 +12,7 @@
 #include "pause.h"
 #include "stop_self.h"
 
+#include <algorithm>
 #include <allegro.h>
 #include <atomic>
 #include <chrono>
@@ -47,6 +48,10 @@ const double kContinueLateMax_ticks = 0.4;
 // come a period after the one before it, and a late call count its tick as late as it was made
 // to be, each within this much; a busy machine that makes either later has the stop tried again.
 const double kOnTimeMax_ticks = 0.1;
+// A timer held up for longer than a stop, between the last continue and that stop, looks to the
+// game like a stop of its own: the second stop is tried again when the timer's calls were ever
+// this far apart since the first one's look.
+const double kTimerHeldUpMax_ticks = 3.0;
 const int kTries = 16;
 const double kTicksDeadline_s = 10.0; // generous: a busy machine only makes the ticks later
 const auto kPassPoll = std::chrono::milliseconds(1);
@@ -88,8 +93,11 @@ std::atomic<int> handed_over{0};
 std::atomic<Clock::rep> last_called{0};     // when the call of the last tick handed over began
 std::atomic<Clock::rep> previous_called{0}; // and that of the tick before it
 std::atomic<Clock::rep> last_counted{0};    // when the last tick's call came to count it
-std::atomic<int> stop_ticks{0};             // the stop's: how many came due while it lasted
-std::atomic<int> slow_calls{0};             // of those, how many the timer has still to hand over
+// The longest time between the starts of two calls since the loop last looked after a continue.
+std::atomic<Clock::rep> longest_call_gap{0};
+std::atomic<Clock::rep> looked_at{0};
+std::atomic<int> stop_ticks{0}; // the stop's: how many came due while it lasted
+std::atomic<int> slow_calls{0}; // of those, how many the timer has still to hand over
 std::atomic<int> ran{0};
 // How many ticks had run when the last of the slow calls had counted its tick.
 std::atomic<int> ran_by_the_last_slow_call{0};
@@ -121,6 +129,8 @@ void count_tick() {
     handed_over += 1;
     previous_called = last_called.load();
     last_called = called.time_since_epoch().count();
+    if (previous_called >= looked_at)
+        longest_call_gap = std::max(longest_call_gap.load(), last_called - previous_called);
     if (late)
         wait_for(continued);
     if (slow)
@@ -194,14 +204,17 @@ Stop stop_and_continue_between_ticks(const Case &c, int ticks, bool late_tick) {
     looked = false;
     stop_ticks = ticks;
     slow_calls = ticks;
+    const bool kept_time = ticks_apart(0, longest_call_gap) < kTimerHeldUpMax_ticks;
     const bool clear =
         continuer.stop_until(moment) - moment <
             std::chrono::duration<double, std::milli>(kContinueLateMax_ticks * kTick_ms) &&
-        on_time;
+        on_time && kept_time;
     continued = true;
     const bool counted_first =
         hold_until([&] { return due - due_at_stop >= c.stopped_ticks_before_the_look; });
     run_due_ticks();
+    looked_at = Clock::now().time_since_epoch().count();
+    longest_call_gap = 0;
     looked = true;
     if (c.long_frame_after_the_look)
         hold_until([&] { return handed_over > handed_over_at_stop + ticks; });
@@ -223,6 +236,8 @@ Stop stop_and_continue_between_ticks(const Case &c, int ticks, bool late_tick) {
 bool stop_and_continue(const Case &c) {
     ran = 0;
     due = 0;
+    looked_at = 0;
+    longest_call_gap = 0;
     handed_over = 0;
     stopped_ticks_before_the_look = c.stopped_ticks_before_the_look;
     // As in the games: the library's threads block the continue, the loop's thread takes it.
