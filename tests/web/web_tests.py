@@ -353,10 +353,9 @@ class WellfightGame(GameCase):
     ticks_per_s = ticks_within_a_second = 31
     ticks_played, ticks_fresh = 120, 60
     reference_ticks = 600  # the game's first 20 s
-    aim = (600, 450)  # the pointer, where the reference frames have it
-    centre = (400, 300)  # where the player's ship is drawn, and the pointer at the start
+    centre = (400, 300)  # where the player's ship is drawn
+    aim = centre  # the pointer, where the reference frames have it: where the game starts it
     first_frames = 20  # the frames put on the canvas from the page's start that are kept
-    first_ticks = 60  # of the reference, for those frames, with the pointer at the centre
 
     @classmethod
     def setUpClass(cls):
@@ -375,7 +374,7 @@ class WellfightGame(GameCase):
 
     def frames_from_the_start(self):
         """The page opened with the pointer off the canvas, so that the game's pointer stays
-        where the game library puts it, in the middle: the fingerprint of the canvas and the
+        where the game library starts it, at the aim: the fingerprint of the canvas and the
         colour of its middle pixel after each of the first frames put on it."""
         b = self.browser
         b.resize(*self.window_for(1))
@@ -397,26 +396,22 @@ class WellfightGame(GameCase):
             b.cdp("Page.removeScriptToEvaluateOnNewDocument", identifier=recorder["identifier"])
 
     def first_frame_is_the_linux_builds(self):
-        """The frames the page puts on the canvas from the start (after a blank one or two),
-        each whole, are the Linux build's from its first ticks, in order: the world that the
-        Linux C library's unseeded rand() builds. And in the first of them the player's ship,
-        outside every well's deadly reach, is drawn in the middle, where it can be steered away
-        from the well that pulls it in within half a second."""
-        output = reference_output(
-            "WELLFIGHT_REFERENCE", ["glibc", self.first_ticks, *self.centre], True)
-        tick_of = {}
-        for tick, print_ in enumerate(fingerprints_in(output), start=1):
-            tick_of.setdefault(print_, tick)
+        """The first frame the page puts on the canvas (after a blank one or two) shows the
+        player's ship in the middle, outside every well's deadly reach, where it can be steered
+        away from the well that pulls it in within half a second; and it and the frames after it
+        are each whole the Linux build's, from its first tick on, in order: the world that the
+        Linux C library's unseeded rand() builds."""
         frames = self.frames_from_the_start()
         blank = fnv1a_of_black(self.width * self.height)
         shown = [(print_, middle) for print_, middle in frames if print_ != blank]
         self.assertTrue(shown, "only blank frames")
-        ticks = [tick_of.get(print_) for print_, _ in shown]
-        self.assertNotIn(None, ticks, f"frames that are none of the Linux build's first "
-                         f"{self.first_ticks} ticks: {ticks}")
+        self.assertTrue(is_red(shown[0][1]),
+                        f"the first frame has no ship in the middle, but {shown[0][1]}")
+        ticks = [self.tick_of.get(print_) for print_, _ in shown]
+        self.assertNotIn(None, ticks, "frames that are none of the Linux build's first "
+                         f"{self.reference_ticks} ticks: {ticks}")
+        self.assertEqual(ticks[0], 1, "the first frame is not the Linux build's first")
         self.assertEqual(ticks, sorted(ticks), "the Linux build's frames out of their order")
-        self.assertTrue(is_red(shown[0][1]), f"the first frame (tick {ticks[0]}) has no ship "
-                        f"in the middle: {shown[0][1]}")
 
     def ring_at(self, x, y):
         picture = self.browser.pixels(x - 6, y - 6, 13, 13)
