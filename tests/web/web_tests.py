@@ -320,18 +320,47 @@ class Orbitshot(OrbitshotGame):
 # --- wellfight ----------------------------------------------------------------------------------
 
 
+# Keeps, for each of the first frames put on the canvas from the page's start (as many as the
+# count filled in), the canvas's fingerprint and the colour of its pixel (x, y).
+FIRST_FRAMES_JS = """
+(function () {
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    window.arcadeFirstFrames = [];
+    CanvasRenderingContext2D.prototype.putImageData = function () {
+        const result = put.apply(this, arguments);
+        if (arcadeFirstFrames.length < %(count)d) {
+            const d = this.getImageData(%(x)d, %(y)d, 1, 1).data;
+            arcadeFirstFrames.push([arcadeFingerprint(this.canvas), [d[0], d[1], d[2]]]);
+        }
+        return result;
+    };
+})();
+"""
+
+
+STREAM_SHOTS = 3  # the fewest shots whose way is told
+STREAM_TURN_DEG = 30  # how far an arrow key held turns the stream of shots
+
+
+def fnv1a_of_black(pixels):
+    """The fingerprint of a frame of that many black pixels, as the page writes it."""
+    offset, prime, words = 14695981039346656037, 1099511628211, 1 << 64
+    return "%016x" % (offset * pow(prime, pixels, words) % words)
+
+
 class WellfightGame(GameCase):
     page, name, width, height = "wellfight.html", "Wellfight", 800, 600
     ticks_per_s = ticks_within_a_second = 31
     ticks_played, ticks_fresh = 120, 60
     reference_ticks = 600  # the game's first 20 s
-    aim = (600, 450)  # the pointer, where the reference frames have it
-    centre = (400, 300)
+    centre = (400, 300)  # where the player's ship is drawn
+    aim = centre  # the pointer, where the reference frames have it: where the game starts it
+    first_frames = 20  # the frames put on the canvas from the page's start that are kept
 
     @classmethod
     def setUpClass(cls):
         output = reference_output(
-            "WELLFIGHT_REFERENCE", ["musl", cls.reference_ticks, *cls.aim], True)
+            "WELLFIGHT_REFERENCE", ["glibc", cls.reference_ticks, *cls.aim], True)
         cls.tick_of = {}
         for tick, print_ in enumerate(fingerprints_in(output), start=1):
             cls.tick_of.setdefault(print_, tick)
@@ -343,38 +372,81 @@ class WellfightGame(GameCase):
     def game_time(self):
         return self.tick_of.get(self.browser.fingerprint())
 
+    def frames_from_the_start(self):
+        """The page opened with the pointer off the canvas, so that the game's pointer stays
+        where the game library starts it, at the aim: the fingerprint of the canvas and the
+        colour of its middle pixel after each of the first frames put on it."""
+        b = self.browser
+        b.resize(*self.window_for(1))
+        b.cdp("Input.dispatchMouseEvent", type="mouseMoved", x=0, y=0)
+        recorder = b.cdp("Page.addScriptToEvaluateOnNewDocument", source=FIRST_FRAMES_JS % {
+            "count": self.first_frames, "x": self.centre[0], "y": self.centre[1]})
+        try:
+            b.open(self.page)
+            self.wait_for_canvas()
+            left, top, width, height = b.canvas_box()
+            self.assertFalse(left <= 0 < left + width and top <= 0 < top + height,
+                             "the pointer is over the canvas")
+            kept = poll(lambda: len(b.js("return arcadeFirstFrames")) == self.first_frames,
+                        PAGE_DEADLINE_S)
+            self.assertTrue(kept, "the page put too few frames on the canvas")
+            return [(print_, tuple(middle)) for print_, middle in b.js(
+                "return arcadeFirstFrames")]
+        finally:
+            b.cdp("Page.removeScriptToEvaluateOnNewDocument", identifier=recorder["identifier"])
+
     def first_frame_is_the_linux_builds(self):
-        """The frames, with the pointer still, are those the Linux build's code draws in the
-        world that the web's C library (musl) builds from its unseeded rand()."""
-        self.start()
-        self.prepare_time()
-        seen = poll(self.game_time, PAGE_DEADLINE_S)
-        self.assertTrue(seen, "no frame is one of the Linux build's first "
-                        f"{self.reference_ticks} in musl's world")
+        """The first frame the page puts on the canvas (after a blank one or two) shows the
+        player's ship in the middle, outside every well's deadly reach, where it can be steered
+        away from the well that pulls it in within half a second; and it and the frames after it
+        are each whole the Linux build's, from its first tick on, in order: the world that the
+        Linux C library's unseeded rand() builds."""
+        frames = self.frames_from_the_start()
+        blank = fnv1a_of_black(self.width * self.height)
+        shown = [(print_, middle) for print_, middle in frames if print_ != blank]
+        self.assertTrue(shown, "only blank frames")
+        self.assertTrue(is_red(shown[0][1]),
+                        f"the first frame has no ship in the middle, but {shown[0][1]}")
+        ticks = [self.tick_of.get(print_) for print_, _ in shown]
+        self.assertNotIn(None, ticks, "frames that are none of the Linux build's first "
+                         f"{self.reference_ticks} ticks: {ticks}")
+        self.assertEqual(ticks[0], 1, "the first frame is not the Linux build's first")
+        self.assertEqual(ticks, sorted(ticks), "the Linux build's frames out of their order")
 
     def ring_at(self, x, y):
         picture = self.browser.pixels(x - 6, y - 6, 13, 13)
         return all(is_red(picture.at(x + dx, y + dy))
                    for dx, dy in [(5, 0), (-5, 0), (0, 5), (0, -5)])
 
+    def shots(self):
+        """The green pixels within 100 pixels of the middle (and 4 off it), from the middle."""
+        cx, cy = self.centre
+        picture = self.browser.pixels(cx - 100, cy - 100, 201, 201)
+        return [(px - cx, py - cy) for py in range(cy - 100, cy + 101)
+                for px in range(cx - 100, cx + 101)
+                if is_green(picture.at(px, py)) and 4 <= math.hypot(px - cx, py - cy) <= 100]
+
     def shots_towards(self, x, y):
-        """Green pixels within 100 pixels of the middle and 10 degrees of the way to (x, y)."""
+        """The shots within 10 degrees of the way from the middle to (x, y)."""
         cx, cy = self.centre
         aim = math.atan2(y - cy, x - cx)
-        picture = self.browser.pixels(cx - 100, cy - 100, 201, 201)
-        count = 0
-        for py in range(cy - 100, cy + 101):
-            for px in range(cx - 100, cx + 101):
-                if is_green(picture.at(px, py)) and 4 <= math.hypot(px - cx, py - cy) <= 100:
-                    turn = math.remainder(math.atan2(py - cy, px - cx) - aim, 2 * math.pi)
-                    count += abs(turn) <= math.radians(10)
-        return count
+        return sum(abs(math.remainder(math.atan2(dy, dx) - aim, 2 * math.pi)) <=
+                   math.radians(10) for dx, dy in self.shots())
+
+    def stream_direction(self):
+        """The way, in radians, from the middle to the middle of the shots around it; None when
+        there are too few of them to tell."""
+        shots = self.shots()
+        if len(shots) < STREAM_SHOTS:
+            return None
+        return math.atan2(sum(dy for _, dy in shots), sum(dx for dx, _ in shots))
 
     def keys_and_pointer_reach_the_game(self, scale):
         """The ring follows the pointer; Space, held, fires a stream of shots from the middle
         towards it; Right and Left, held, speed the player's ship up sideways, which the shots
-        take on and so bend to that side. (In musl's world the player's ship is in a well from
-        the first tick, and is not drawn: its speed shows in its shots alone.)"""
+        take on: the stream turns to that side. (Left alone, the player's ship has fallen into a
+        well within half a second and is not drawn, still moving as it fell: its speed shows in
+        its shots alone.)"""
         b = self.browser
         self.start(scale)
         for spot in [(150, 450), (650, 120), (80, 560)]:
@@ -382,7 +454,7 @@ class WellfightGame(GameCase):
             self.assertTrue(poll(lambda: self.ring_at(*spot), SEEN_DEADLINE_S),
                             f"no ring at {spot}")
         cx, cy = self.centre
-        up, up_right, up_left = (cx, cy - 200), (cx + 100, cy - 100), (cx - 100, cy - 100)
+        up = (cx, cy - 200)
         b.pointer_to(*up)
         self.assertTrue(poll(lambda: self.ring_at(*up), SEEN_DEADLINE_S))
         self.assertLess(self.shots_towards(*up), 8, "a stream of shots before Space")
@@ -390,9 +462,18 @@ class WellfightGame(GameCase):
         try:
             self.assertTrue(poll(lambda: self.shots_towards(*up) >= 8, SEEN_DEADLINE_S),
                             "Space did not fire towards the ring")
-            for key, side in [("ArrowRight", up_right), ("ArrowLeft", up_left)]:
-                self.assertTrue(self.press_until(key, lambda: self.shots_towards(*side) >= 8),
-                                f"{key} did not bend the shots towards {side}")
+            # The canvas's y grows downwards: a turn to the right is a growing angle.
+            for key, side in [("ArrowRight", 1), ("ArrowLeft", -1)]:
+                before = poll(self.stream_direction, SEEN_DEADLINE_S)
+                self.assertIsNotNone(before, f"no stream of shots before {key}")
+
+                def turned(before=before, side=side):
+                    now = self.stream_direction()
+                    return now is not None and side * math.degrees(
+                        math.remainder(now - before, 2 * math.pi)) >= STREAM_TURN_DEG
+
+                self.assertTrue(self.press_until(key, turned),
+                                f"{key} did not turn the stream of shots to its side")
         finally:
             b.key("Space", False)
 

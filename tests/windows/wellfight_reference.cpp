@@ -6,8 +6,8 @@
 // with no key held and the pointer at (X, Y). See reference_frame.h.
 //
 // Usage: wellfight_reference LIBRARY TICKS X Y
-//   LIBRARY is msvcrt (the Windows C library, which the Windows programs call) or musl (the C
-//   library of Emscripten, which the web pages' programs call).
+//   LIBRARY is msvcrt (the Windows C library, which the Windows programs call) or glibc (the
+//   Linux C library, whose numbers the web pages' programs are given too).
 #include "reference_frame.h"
 #include "tick.h"
 #include "view.h"
@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 
 namespace {
 const int kWindowW_px = 800, kWindowH_px = 600, kDepth_bits = 32;
@@ -28,15 +29,13 @@ int msvcrt_rand() {
     return static_cast<int>(state >> 16 & 0x7fff);
 }
 
-// musl's generator: a 64-bit state times 6364136223846793005 plus 1, and its top 31 bits as the
-// number; unseeded, its state is 0.
-int musl_rand() {
-    static uint64_t state = 0;
-    state = 6364136223846793005ull * state + 1;
-    return static_cast<int>(state >> 33);
-}
+using RandFunction = int (*)();
+RandFunction library_rand = nullptr;
 
-int (*library_rand)() = nullptr;
+// The Linux C library's own rand(), which this program's rand() hides from the game's code.
+RandFunction glibc_rand() {
+    return reinterpret_cast<RandFunction>(dlsym(RTLD_NEXT, "rand"));
+}
 } // namespace
 
 // The game builds its world from rand(); this program's own rand() stands in for the chosen C
@@ -50,9 +49,9 @@ int main(int argc, char **argv) {
         return 2;
     if (std::strcmp(argv[1], "msvcrt") == 0)
         library_rand = msvcrt_rand;
-    else if (std::strcmp(argv[1], "musl") == 0)
-        library_rand = musl_rand;
-    else
+    else if (std::strcmp(argv[1], "glibc") == 0)
+        library_rand = glibc_rand();
+    if (library_rand == nullptr)
         return 2;
     const int ticks = std::atoi(argv[2]);
     reference_frame::start_graphics(kDepth_bits, kWindowW_px, kWindowH_px);
