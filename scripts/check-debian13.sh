@@ -19,13 +19,20 @@
 #
 # Needs a Debian machine (apt, util-linux), root (asks sudo otherwise) and mmdebstrap (installed
 # when missing).
-# Usage: scripts/check-debian13.sh   (from any folder)
+# Usage: scripts/check-debian13.sh [PART...]   (from any folder; PART: a part of ./check to run
+#                                               there, as ./check takes them; all when none)
 #   DEBIAN13_MIRROR=URL  the Debian mirror to use; by default the one this system's apt uses for
 #                        Debian; with none, the run fails, saying so
 set -euo pipefail
 self=$(readlink -f "$0")
 src=$(dirname "$(dirname "$self")")
 cd "$src"
+for part in "$@"; do
+    case "$part" in
+        licences | default | asan | figures) ;;
+        *) echo "usage: $0 [licences|default|asan|figures]..." >&2; exit 2 ;;
+    esac
+done
 
 # What the run needs of this machine, each with the Debian package it comes in.
 missing=()
@@ -90,14 +97,17 @@ run() {
     return "$status"
 }
 
-# Runs a command, for at most $1 seconds, as the first process of a new PID and mount namespace:
-# its mounts are seen by no one else and go away with it, and its end, or killing it, ends
-# everything it started. It dies with this script, by SIGKILL too: run starts it in a subshell,
+# Runs a command, for at most $1 seconds, as the first process of a new PID, mount and IPC
+# namespace: its mounts are seen by no one else and go away with it, and its end, or killing it,
+# ends everything it started. Its shared memory segments are its own, so that the count of those
+# left behind that ./check makes there and the one it makes out here (CI runs the two at once)
+# each see their own run's alone. It dies with this script, by SIGKILL too: run starts it in a subshell,
 # which it replaces (exec), so that this script is its parent.
 isolated() {
     local limit_s=$1
     shift
-    exec setpriv --pdeathsig KILL unshare --mount --propagation private --pid --fork --kill-child \
+    exec setpriv --pdeathsig KILL unshare --mount --propagation private --pid --ipc --fork \
+        --kill-child \
         timeout --foreground --signal KILL "$limit_s" "$@"
 }
 
@@ -146,13 +156,8 @@ trap 'exit 143' TERM
 trap 'exit 129' HUP
 remove_root # left by a run that was killed outright
 
-if ! command -v mmdebstrap >/dev/null; then
-    # The host's own package install is left to finish if this run is killed.
-    log "installing mmdebstrap"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-        -o Acquire::Retries=$apt_retries mmdebstrap
-fi
+# The host's own package install is left to finish if this run is killed.
+"$src/scripts/deps.sh" debian13
 
 start=$SECONDS
 log "making a fresh Debian 13 ($suite) from $main_mirror"
@@ -282,8 +287,8 @@ dpkg-query -W -f '${db:Status-Abbrev} ${Package} ${Version}\n' gcc g++ cmake lib
     'liballegro4.4*' libgtest-dev libbenchmark-dev appstream xvfb 2>/dev/null |
     awk '$1 == "ii" { print "   " $2, $3 }'
 start=$(date +%s)
-./check
-echo "== debian13: ./check took $(($(date +%s) - start)) s"
+./check $CHECK_PARTS
+echo "== debian13: ./check $CHECK_PARTS took $(($(date +%s) - start)) s"
 apt-get -qq autoclean
 EOF
 )
@@ -291,7 +296,7 @@ EOF
 # The system's own /proc, /sys and /dev, and the kept packages as its apt cache.
 mount_and_run=$(cat <<'EOF'
 set -eu
-root=$1 cache=$2 inside=$3 project_dir=$4 deps_tries=$5 retry_pause_s=$6 up_s=$7 end_s=$8
+root=$1 cache=$2 inside=$3 project_dir=$4 deps_tries=$5 retry_pause_s=$6 up_s=$7 end_s=$8 parts=$9
 mount -t proc proc "$root/proc"
 mount --bind /sys "$root/sys"
 mount --bind /dev "$root/dev"
@@ -301,7 +306,7 @@ mount --bind "$cache" "$root/var/cache/apt/archives"
 exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     PROJECT_DIR="$project_dir" TRIES="$deps_tries" PAUSE_S="$retry_pause_s" \
-    GAME_UP_LIMIT_S="$up_s" GAME_END_LIMIT_S="$end_s" /bin/bash -c "$inside"
+    GAME_UP_LIMIT_S="$up_s" GAME_END_LIMIT_S="$end_s" CHECK_PARTS="$parts" /bin/bash -c "$inside"
 EOF
 )
 
@@ -310,7 +315,7 @@ log "running ./check in it"
 status=0
 run isolated "$inside_limit_s" bash -c "$mount_and_run" mount_and_run "$root" "$cache" \
     "$inside" "$project_dir" "$deps_tries" "$retry_pause_s" "$game_up_limit_s" \
-    "$game_end_limit_s" || status=$?
+    "$game_end_limit_s" "$*" || status=$?
 check_s=$((SECONDS - start))
 log "bootstrap $(elapsed $bootstrap_s), packages and ./check $(elapsed $check_s)"
 if [ "$status" -eq 137 ]; then

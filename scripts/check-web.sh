@@ -10,14 +10,19 @@
 # that the zip is reproducible (packaging/tests/web_release_test.sh, which makes it twice more,
 # in build/web-release-test). Each step is timed, and a summary line names them all, or the step
 # that failed; the first step that fails ends the check, and a missing tool fails it.
-# Usage: scripts/check-web.sh   (from any folder)
+# Usage: scripts/check-web.sh [STEP...]   (from any folder; STEP: deps, zip, unpack, serve, tests
+#                                         or reproducible: only those, in this order; all when
+#                                         none is named)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Every build uses every core (CMake's builds are otherwise one compile at a time).
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 version=$(sed -n 's/^project(arcade-trio VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 zip=$PWD/build/dist/arcade-trio-$version-web.zip
 site=$PWD/build/web-site
 check_name=web
+check_steps=(deps zip unpack serve tests reproducible)
 . scripts/timed-steps.sh
 server_pid=
 trap '[ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true' EXIT
@@ -70,18 +75,25 @@ serve() {
     echo "http://127.0.0.1:$port" >build/web-server.url
     cat build/web-server.url
 }
+# On the server of the step before; without it (that step not named), the tests serve the
+# folder themselves.
 web_tests() {
     cmake --preset webtests
     cmake --build --preset webtests
-    ARCADE_TRIO_WEB_URL=$(cat build/web-server.url) ctest --preset webtests
+    if [ -f build/web-server.url ]; then
+        ARCADE_TRIO_WEB_URL=$(cat build/web-server.url) ctest --preset webtests
+    else
+        ctest --preset webtests
+    fi
 }
 
 step deps deps
 step zip make_zip
 step unpack unpack
+rm -f build/web-server.pid build/web-server.url
 step serve serve
-server_pid=$(cat build/web-server.pid)
-step "browser tests" web_tests
+[ ! -f build/web-server.pid ] || server_pid=$(cat build/web-server.pid)
+step tests web_tests
 kill "$server_pid" 2>/dev/null || true
 server_pid=
 step reproducible packaging/tests/web_release_test.sh

@@ -10,13 +10,18 @@
 # which makes it twice more, in build/windows-release-test). Each step is timed, and a summary
 # line names them all, or the step that failed; the first step that fails ends the check, and a
 # missing tool fails it.
-# Usage: scripts/check-windows.sh   (from any folder)
+# Usage: scripts/check-windows.sh [STEP...]   (from any folder; STEP: deps, zip, unpack, tests or
+#                                             reproducible: only those, in this order; all when
+#                                             none is named)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Every build uses every core (CMake's builds are otherwise one compile at a time).
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 version=$(sed -n 's/^project(arcade-trio VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 zip=$PWD/build/dist/arcade-trio-$version-windows-x86_64.zip
 check_name=windows
+check_steps=(deps zip unpack tests reproducible)
 . scripts/timed-steps.sh
 
 # The zip, in build/dist.
@@ -50,6 +55,6 @@ wine_tests() {
 step deps scripts/deps.sh windows
 step zip make_zip
 step unpack unpack
-step "wine tests" wine_tests
+step tests wine_tests
 step reproducible packaging/tests/windows_release_test.sh
 summary

@@ -7,9 +7,12 @@
 # package and Debian's install test of it (scripts/piuparts.sh) need, and with "windows", what
 # testing needs and what building the Windows programs, their zip and their tests under Wine
 # need (scripts/check-windows.sh), and with "web", what building the games for the browser, their
-# zip and their tests in Chromium need (scripts/check-web.sh). Only what is missing is
-# installed; the package lists are refreshed once, first.
-# Usage: scripts/deps.sh build|package|test|piuparts|windows|web
+# zip and their tests in Chromium need (scripts/check-web.sh), and with "debian13", what making a
+# fresh Debian 13 for scripts/check-debian13.sh needs. Several sets named at once are installed
+# together, in one download (as CI does for all its steps before the first). Only what is missing
+# is installed; the package lists are refreshed once, first.
+# Usage: scripts/deps.sh [SET...]   (SET: build, package, test, piuparts, windows, web, debian13;
+#                                    build when none is named)
 set -euo pipefail
 
 build_pkgs=(build-essential cmake pkg-config liballegro4-dev libx11-dev libpng-dev
@@ -33,20 +36,28 @@ windows_pkgs=(g++-mingw-w64-x86-64-posix curl ca-certificates debian-archive-key
 # Selenium.
 web_pkgs=(emscripten nodejs curl ca-certificates debian-archive-keyring patch base-files python3
           chromium chromium-driver python3-selenium)
+# The Debian 13 check makes its system with mmdebstrap.
+debian13_pkgs=(mmdebstrap)
 
-case "${1:-build}" in
-    build) wanted=("${build_pkgs[@]}") ;;
-    package) wanted=("${build_pkgs[@]}" "${package_pkgs[@]}") ;;
-    test) wanted=("${build_pkgs[@]}" "${package_pkgs[@]}" "${test_pkgs[@]}") ;;
-    piuparts) wanted=("${build_pkgs[@]}" "${package_pkgs[@]}" "${piuparts_pkgs[@]}") ;;
-    windows)
-        wanted=("${build_pkgs[@]}" "${package_pkgs[@]}" "${test_pkgs[@]}" "${windows_pkgs[@]}") ;;
-    web) wanted=("${build_pkgs[@]}" "${package_pkgs[@]}" "${test_pkgs[@]}" "${web_pkgs[@]}") ;;
-    *) echo "usage: $0 build|package|test|piuparts|windows|web" >&2; exit 2 ;;
-esac
+usage="usage: $0 [build|package|test|piuparts|windows|web|debian13]..."
+wanted=()
+for set_name in "${@:-build}"; do
+    case "$set_name" in
+        build) wanted+=("${build_pkgs[@]}") ;;
+        package) wanted+=("${build_pkgs[@]}" "${package_pkgs[@]}") ;;
+        test) wanted+=("${build_pkgs[@]}" "${package_pkgs[@]}" "${test_pkgs[@]}") ;;
+        piuparts) wanted+=("${build_pkgs[@]}" "${package_pkgs[@]}" "${piuparts_pkgs[@]}") ;;
+        windows)
+            wanted+=("${build_pkgs[@]}" "${package_pkgs[@]}" "${test_pkgs[@]}" "${windows_pkgs[@]}")
+            ;;
+        web) wanted+=("${build_pkgs[@]}" "${package_pkgs[@]}" "${test_pkgs[@]}" "${web_pkgs[@]}") ;;
+        debian13) wanted+=("${debian13_pkgs[@]}") ;;
+        *) echo "$usage" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
-for p in "${wanted[@]}"; do
+for p in $(printf '%s\n' "${wanted[@]}" | sort -u); do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
         missing+=("$p")
     fi
@@ -63,4 +74,5 @@ else
 fi
 echo "deps: installing ${missing[*]}"
 "${as_root[@]}" apt-get update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    -o Acquire::Retries=5 "${missing[@]}"
