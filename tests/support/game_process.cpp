@@ -228,11 +228,16 @@ bool GameProcess::wait_for_window(int width, int height, double timeout_s, doubl
     const double end = now_s() + stretched(timeout_s);
     while (now_s() < end && running()) {
         if (const Window w = find_top_level(dpy_, width, height)) {
+            // The window shows before the game's input handling has caught up with it.
+            pause_for(stretched(settle_s));
+            // One that has gone meanwhile was not the game's to keep: the window of the same
+            // size of a game of the test before, killed, going away under a loaded X server, or
+            // this game's own, shown once and taken down again as its window is made.
+            if (!viewable_of_size(dpy_, &w, 1, width, height))
+                continue;
             window_ = w;
             width_ = width;
             height_ = height;
-            // The window shows before the game's input handling has caught up with it.
-            pause_for(stretched(settle_s));
             return true;
         }
         pause_for(kPollSeconds);
