@@ -30,11 +30,8 @@ namespace testsupport {
 namespace {
 
 const double kPollSeconds = 0.02;
-// Who asks for a window's close or activation (_NET_CLOSE_WINDOW, _NET_ACTIVE_WINDOW): a pager or
-// a taskbar.
+// Who asks for a window's close in a _NET_CLOSE_WINDOW message: a pager or a taskbar.
 const long kSourceIsAPager = 2;
-// How long a switch away from the window, or back to it, takes to reach the program.
-const double kSwitchedAway_s = 1.0;
 
 double now_s() {
     using namespace std::chrono;
@@ -231,11 +228,16 @@ bool GameProcess::wait_for_window(int width, int height, double timeout_s, doubl
     const double end = now_s() + stretched(timeout_s);
     while (now_s() < end && running()) {
         if (const Window w = find_top_level(dpy_, width, height)) {
+            // The window shows before the game's input handling has caught up with it.
+            pause_for(stretched(settle_s));
+            // One that has gone meanwhile was not the game's to keep: the window of the same
+            // size of a game of the test before, killed, going away under a loaded X server, or
+            // this game's own, shown once and taken down again as its window is made.
+            if (!viewable_of_size(dpy_, &w, 1, width, height))
+                continue;
             window_ = w;
             width_ = width;
             height_ = height;
-            // The window shows before the game's input handling has caught up with it.
-            pause_for(stretched(settle_s));
             return true;
         }
         pause_for(kPollSeconds);
@@ -345,29 +347,6 @@ void GameProcess::ask_desktop_to_close() {
     ev.xclient.data.l[1] = kSourceIsAPager;
     XSendEvent(dpy_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
     trap.check("asking the desktop to close the game's window");
-}
-
-void GameProcess::switch_away_and_back() {
-    {
-        XErrorTrap trap(dpy_);
-        XIconifyWindow(dpy_, window_, DefaultScreen(dpy_));
-        XSync(dpy_, False);
-        pause_for(stretched(kSwitchedAway_s));
-        XEvent ev = {};
-        ev.xclient.type = ClientMessage;
-        ev.xclient.window = window_;
-        ev.xclient.message_type = XInternAtom(dpy_, "_NET_ACTIVE_WINDOW", False);
-        ev.xclient.format = 32;
-        ev.xclient.data.l[0] = kSourceIsAPager;
-        ev.xclient.data.l[1] = static_cast<long>(server_time(dpy_));
-        XSendEvent(dpy_, DefaultRootWindow(dpy_), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-        XSync(dpy_, False);
-        pause_for(stretched(kSwitchedAway_s));
-        trap.check("switching from the game's window and back");
-    }
-    // focus() sets a trap of its own, which cannot be taken while this one is held.
-    focus();
 }
 
 Snapshot GameProcess::grab() {

@@ -108,10 +108,6 @@ class GameProcess {
     // Asks the desktop to close the window, as a taskbar or a pager does (_NET_CLOSE_WINDOW to
     // the root window): the window manager then asks the window.
     void ask_desktop_to_close();
-    // Switches from the window to the desktop and back, as a player does with the taskbar: the
-    // window is minimised, then made the active one again (_NET_ACTIVE_WINDOW to the root
-    // window, as a taskbar's click asks), and given the keyboard.
-    void switch_away_and_back();
 
     Snapshot grab();
     // The pixels of the window's rectangle of w × h at (x, y), clipped to the window; the

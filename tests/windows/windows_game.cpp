@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <future>
+#include <string>
 
 namespace windows_tests {
 
@@ -23,11 +25,14 @@ const char kWithoutDirectInput[] = "WINEDLLOVERRIDES=mscoree,mshtml=;dinput,dinp
 // game library gives no reason for it, that it did not say why.
 const char kNoKeyboard[] = "cannot install the keyboard: the game library did not say why";
 const double kFailurePoll_s = 0.05;
-// Escape held again and again for this long unheard, a player switches away and back and tries
-// again, up to so many times in all: the exit's deadline.
-const double kEscapeUnheard_s = 10.0;
-const int kEscapeAsks = 3;
 const int kFailurePolls = 1200; // 60 s
+// Another program's window, which holds the foreground while a game starts, and how long it holds
+// it after the game's window has shown at its size: beyond the game's install of its keyboard,
+// which follows at once, on a loaded machine too.
+const char kForegroundHolderTitle[] = "Foreground holder";
+const char kHeldAfterTheWindow_s[] = "5";
+// The other program's end: its own minute for the game's window, and more.
+const double kHolderDeadline_s = kWindowDeadline_s + 30.0;
 
 std::unique_ptr<testsupport::WineDesktop> shared_desktop;
 
@@ -99,33 +104,45 @@ void window_at_its_size_with_its_title(const Game &game) {
     EXPECT_EQ(title, game.title);
 }
 
-// Escape, pressed as a player presses it whose presses go unheard. The game library takes the
-// keyboard (DirectInput's, which Escape comes through) when its window becomes the active one.
-// Under Wine on a loaded machine a game has once played on deaf to the keyboard, its main loop
-// still drawing, after 30 s of Escape held again and again with its window active; a switch to
-// the desktop and back, which makes the game take the keyboard again, then Escape, ended it. A
-// player does the same, and presses again. The exit, or none when it still runs.
-std::optional<testsupport::ExitResult>
-quit_with_escape_as_a_player(testsupport::GameProcess &game) {
-    for (int asked = 0; asked < kEscapeAsks; ++asked) {
-        if (asked > 0) {
-            try {
-                game.switch_away_and_back();
-            } catch (const testsupport::XError &) {
-                // Its window has gone between two looks: it is ending.
-            }
-        }
-        if (const auto result = testsupport::quit_with_escape(game, kEscapeUnheard_s))
-            return result;
-    }
-    return game.wait_exit(0);
-}
-
 void escape_ends_it(const Game &game) {
     RunningGame running(game);
     ASSERT_TRUE(running.show_window()) << running.process.stderr_text();
     ASSERT_TRUE(testsupport::wait_for_first_frame(running.process, kPictureDeadline_s));
-    const auto result = quit_with_escape_as_a_player(running.process);
+    const auto result = testsupport::quit_with_escape(running.process, kExitDeadline_s);
+    ASSERT_TRUE(result) << "Escape did not end it";
+    EXPECT_TRUE(result->exited) << "killed by signal " << result->status;
+    EXPECT_EQ(result->status, 0) << running.process.stderr_text();
+}
+
+// Another program holds the foreground while the game starts, as one that comes up at the same
+// moment does (its own window, taken to the front again and again), from before the game starts
+// until a while after its window has shown, and then ends: the foreground goes back to the game,
+// with no activation of its window, which stayed its thread's active one. Escape, pressed as a
+// player does, must end it: the game takes its keyboard even so.
+void escape_ends_it_after_another_program_held_the_foreground(const Game &game) {
+    auto holder = std::async(std::launch::async, [&game] {
+        return desktop().run_to_end(FOREGROUND_HOLDER_PROGRAM,
+                                    {game.title, std::to_string(game.width),
+                                     std::to_string(game.height), kHeldAfterTheWindow_s},
+                                    kHolderDeadline_s);
+    });
+    bool holding = false;
+    for (int poll = 0; poll < kFailurePolls && !holding; ++poll) {
+        holding =
+            !testsupport::managed_windows_titled(desktop().display_name(), kForegroundHolderTitle)
+                 .empty();
+        if (!holding)
+            testsupport::pause_for(kFailurePoll_s);
+    }
+    ASSERT_TRUE(holding) << "the other program's window did not show";
+    RunningGame running(game);
+    ASSERT_TRUE(running.process.wait_for_window(game.width, game.height, kWindowDeadline_s))
+        << running.process.stderr_text();
+    const testsupport::ProgramOutput held = holder.get();
+    ASSERT_TRUE(held.ended) << "the other program still held the foreground";
+    ASSERT_EQ(held.status, 0) << held.err;
+    ASSERT_TRUE(testsupport::wait_for_first_frame(running.process, kPictureDeadline_s));
+    const auto result = testsupport::quit_with_escape(running.process, kExitDeadline_s);
     ASSERT_TRUE(result) << "Escape did not end it";
     EXPECT_TRUE(result->exited) << "killed by signal " << result->status;
     EXPECT_EQ(result->status, 0) << running.process.stderr_text();
@@ -211,6 +228,8 @@ std::vector<Case> common_cases() {
     return {
         {"WindowAtItsSizeWithItsTitle", window_at_its_size_with_its_title},
         {"EscapeEndsIt", escape_ends_it},
+        {"EscapeEndsItAfterAnotherProgramHeldTheForeground",
+         escape_ends_it_after_another_program_held_the_foreground},
         {"CloseButtonEndsIt", close_button_ends_it},
         {"AltF4EndsIt", alt_f4_ends_it},
         {"FailedStartSaysWhyInAMessageBox", failed_start_says_why_in_a_message_box},

@@ -69,6 +69,8 @@ std::string case_name(const testing::TestParamInfo<Case> &info);
 void window_at_its_size_with_its_title(const Game &game);
 // Escape, held, ends the program with status 0.
 void escape_ends_it(const Game &game);
+// Escape ends it too when another program held the foreground while it started.
+void escape_ends_it_after_another_program_held_the_foreground(const Game &game);
 // The window's close button ends the program with status 0.
 void close_button_ends_it(const Game &game);
 // Alt+F4 ends the program with status 0.
