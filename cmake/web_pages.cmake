@@ -5,8 +5,9 @@
 # (GAME.js and GAME.wasm): index.html, the front page; GAME.html, a page per game; page.js and
 # page.css, which they share; each game's picture (GAME.png) and icon (GAME.svg); the web app
 # manifests that a page added to a home screen opens by (index.webmanifest, GAME.webmanifest);
-# LICENSE.txt, and in licences/ those of what the programs hold. A page shows the game's own --help text:
-# each game is linked a second time, for node (GAME_help), which prints it at build time.
+# LICENSE.txt, and in licences/ those of what the programs hold. A page shows the game's own
+# --help text: each game is linked a second time, for node (GAME_help), which prints it at build
+# time. A game's manifest is filled as its page is, from the game's name and line.
 set(ARCADE_TRIO_WEB_GAMES orbitshot wellfight lander) # in the order the front page shows them
 
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)

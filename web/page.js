@@ -26,7 +26,6 @@
     const message = document.getElementById('message');
     const messageText = document.getElementById('message-text');
     const playAgain = document.getElementById('play-again');
-    const help = document.getElementById('help');
     const helpOpen = document.getElementById('help-open');
     const helpClose = document.getElementById('help-close');
     const fullScreen = document.getElementById('full-screen');
@@ -103,7 +102,8 @@
     // The page fitted to the screen on a touch screen and where the game does not fit beside
     // its help; the desktop's layout elsewhere. Then the game's size in the room it has.
     function layOut() {
-        const compact = root.classList.contains('touch') || (gameSize !== null && !fitsBesideHelp());
+        const compact = root.classList.contains('touch') ||
+            (gameSize !== null && !fitsBesideHelp());
         root.classList.toggle('compact', compact);
         if (!compact && root.classList.contains('help-shown'))
             showHelp(false);
@@ -271,7 +271,6 @@
     for (const group of controlGroups)
         new ResizeObserver(sizeSides).observe(group);
     window.addEventListener('resize', layOut);
-    landscape.addEventListener('change', layOut);
     // The touch class, set here on a coarse pointer or by the controls at a first touch.
     new MutationObserver(layOut).observe(root, {attributes: true, attributeFilter: ['class']});
     if (window.matchMedia('(pointer: coarse)').matches)

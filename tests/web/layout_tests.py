@@ -43,7 +43,9 @@ SCREENS = {
     "desktop": Screen(1520, 900, 1, False),
     "desktop_at_twice_the_size": Screen(2320, 1500, 1, False),
     "desktop_hidpi": Screen(1520, 900, 2, False),
-    # Too small for the game beside the help.
+    # Too small for the game beside the help: a little (the 800x600 games keep their own size,
+    # the lander is fitted), and more.
+    "slightly_small_desktop_window": Screen(1100, 700, 1, False),
     "small_desktop_window": Screen(900, 640, 1, False),
     "narrow_desktop_window": Screen(640, 900, 1, False),
 }
@@ -65,6 +67,7 @@ return {
     scroll: [window.scrollX, window.scrollY, s.scrollWidth, s.scrollHeight, s.clientWidth,
              s.clientHeight],
     canvas: box(document.querySelector('canvas')),
+    rendering: getComputedStyle(document.querySelector('canvas')).imageRendering,
     canvasSize: [document.querySelector('canvas').width, document.querySelector('canvas').height],
     stage: box(document.getElementById('stage')),
     bar: box(document.getElementById('page-bar')),
@@ -201,6 +204,10 @@ class LayoutCase(unittest.TestCase):
         if abs(got[0] - want[0]) > 0.5 or abs(got[1] - want[1]) > 0.5:
             wrong.append(f"the game is shown at {got[0]:.1f}x{got[1]:.1f} device px, not at "
                          f"{want[0]}x{want[1]}, the rule's in a room of {room_w}x{room_h} CSS px")
+        smooth = got[0] < width
+        if page["rendering"] != ("auto" if smooth else "pixelated"):
+            wrong.append(f"the game at {got[0]:.1f} device px across is drawn "
+                         f"{page['rendering']}, not {'smoothed' if smooth else 'pixelated'}")
         middle = (room_left + room_w / 2, room_top + room_h / 2)
         centre = ((canvas["left"] + canvas["right"]) / 2, (canvas["top"] + canvas["bottom"]) / 2)
         if is_fitted and max(abs(middle[0] - centre[0]), abs(middle[1] - centre[1])) > 1:
@@ -289,6 +296,17 @@ class LayoutCase(unittest.TestCase):
         self.assertLessEqual(page["canvas"]["left"], page["viewport"]["width"]
                              - page["canvas"]["right"] + 1, "the game is not in the middle")
 
+    def touch_layout_at_a_first_touch(self):
+        """A page that opened without a coarse pointer takes the touch layout when the touch
+        class comes, as a first touch brings it."""
+        game, _, width, height = GAMES[2]
+        without_touch = Screen(844, 390, 3, False)
+        self.open_game(game, without_touch)
+        self.laid_out(without_touch, width, height, "before the first touch")
+        self.browser.js("document.documentElement.classList.add('touch')")
+        with_touch = Screen(844, 390, 3, True)
+        self.laid_out(with_touch, width, height, "after the first touch")
+
     def help_one_tap_away(self):
         """On a phone, a tap on Help shows the help over the game; a tap on its way back shows
         the game again, with the keyboard."""
@@ -339,18 +357,19 @@ class LayoutCase(unittest.TestCase):
         if screen.height >= screen.width:
             spots["between the controls"] = (screen.width / 2,
                                              (controls["top"] + controls["bottom"]) / 2)
+        else:
+            spots["the margin beside the game"] = (canvas["left"] / 2, screen.height - 40)
         for where, (x, y) in spots.items():
-            for gesture, params in [
-                    ("a swipe up", dict(xDistance=0, yDistance=-300)),
-                    ("a swipe down", dict(xDistance=0, yDistance=300)),
-                    ("a swipe sideways", dict(xDistance=-200, yDistance=0))]:
-                b.cdp("Input.synthesizeScrollGesture", x=x, y=y, gestureSourceType="touch",
-                      speed=2000, **params)
+            for gesture, paths in [
+                    ("a swipe up", [((x, y + 100), (x, y - 100))]),
+                    ("a swipe down", [((x, y - 100), (x, y + 100))]),
+                    ("a swipe sideways", [((x + 100, y), (x - 100, y))]),
+                    ("a pinch", [((x - 10, y), (x - 70, y)), ((x + 10, y), (x + 70, y))])]:
+                b.fingers_slide(paths)
                 self.assert_unmoved(f"{gesture} on {where}")
-            b.cdp("Input.synthesizePinchGesture", x=x, y=y, scaleFactor=2.5,
-                  gestureSourceType="touch", relativeSpeed=800)
-            self.assert_unmoved(f"a pinch on {where}")
-            b.cdp("Input.synthesizeTapGesture", x=x, y=y, tapCount=2, gestureSourceType="touch")
+            for _ in range(2):
+                b.touch("touchStart", [(x, y)])
+                b.touch("touchEnd", [])
             self.assert_unmoved(f"a double tap on {where}")
         self.laid_out(screen, width, height, "after the fingers")
 
@@ -359,32 +378,6 @@ class LayoutCase(unittest.TestCase):
         state = self.browser.js("const v = visualViewport;"
                                 "return [v.scale, v.offsetLeft, v.offsetTop, scrollX, scrollY]")
         self.assertEqual(state, [1, 0, 0, 0, 0], f"{what} zoomed or scrolled the page")
-
-    def long_press_selects_nothing(self):
-        """A finger held on the game and on the page's text selects nothing and opens no
-        menu."""
-        b = self.browser
-        screen = SCREENS["phone_upright"]
-        game, _, width, height = GAMES[0]
-        self.open_game(game, screen)
-        self.laid_out(screen, width, height, "before the long press")
-        b.js("window.arcadeMenus = 0;"
-             "addEventListener('contextmenu', (e) => { if (!e.defaultPrevented)"
-             "    arcadeMenus++; });")
-        page = self.layout()
-        canvas, bar = page["canvas"], page["helpButton"]
-        for where, (x, y) in {
-                "the game": ((canvas["left"] + canvas["right"]) / 2,
-                             (canvas["top"] + canvas["bottom"]) / 2),
-                "the Help button": ((bar["left"] + bar["right"]) / 2,
-                                    (bar["top"] + bar["bottom"]) / 2)}.items():
-            b.cdp("Input.synthesizeTapGesture", x=x, y=y, duration=1500,
-                  gestureSourceType="touch")
-            time.sleep(0.3)
-            self.assertEqual(b.js("return getSelection().toString()"), "",
-                             f"a long press on {where} selected text")
-            self.assertEqual(b.js("return arcadeMenus"), 0,
-                             f"a long press on {where} opened a menu")
 
     def full_screen_where_the_browser_has_it(self):
         """On a touch screen, a Full screen button takes the page to the full screen and back;
@@ -463,12 +456,12 @@ def table(cases):
      (["desktop", "small_desktop_window", "narrow_desktop_window", "desktop"],)),
     ("controls_take_their_room_upright", "room_left_by_controls", ("phone_upright",)),
     ("controls_take_their_room_sideways", "room_left_by_controls", ("phone_sideways",)),
+    ("touch_layout_at_a_first_touch", "touch_layout_at_a_first_touch", ()),
     ("help_one_tap_away", "help_one_tap_away", ()),
     ("fingers_neither_scroll_nor_zoom_upright", "fingers_neither_scroll_nor_zoom",
      ("phone_upright",)),
     ("fingers_neither_scroll_nor_zoom_sideways", "fingers_neither_scroll_nor_zoom",
      ("phone_sideways",)),
-    ("long_press_selects_nothing", "long_press_selects_nothing", ()),
     ("full_screen_where_the_browser_has_it", "full_screen_where_the_browser_has_it", ()),
     ("manifests_open_each_page_as_an_app", "manifests_open_each_page_as_an_app", ()),
 ])

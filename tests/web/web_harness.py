@@ -271,6 +271,16 @@ class Browser:
         self.cdp("Input.dispatchTouchEvent", type=kind,
                  touchPoints=[{"x": x, "y": y, "id": i} for i, (x, y) in enumerate(points)])
 
+    def fingers_slide(self, paths, steps=10, step_s=0.016):
+        """Fingers put down together, each slid in steps along its path ((x0, y0), (x1, y1))
+        at a frame a step, and lifted: a swipe with one, a pinch with two."""
+        self.touch("touchStart", [start for start, _ in paths])
+        for step in range(1, steps + 1):
+            self.touch("touchMove", [(x0 + (x1 - x0) * step / steps, y0 + (y1 - y0) * step / steps)
+                                     for (x0, y0), (x1, y1) in paths])
+            time.sleep(step_s)
+        self.touch("touchEnd", [])
+
     def body_text(self):
         return self.js("return document.body.innerText")
 
