@@ -308,11 +308,12 @@ class LayoutCase(unittest.TestCase):
         self.laid_out(with_touch, width, height, "after the first touch")
 
     def help_one_tap_away(self):
-        """On a phone, a tap on Help shows the help over the game; a tap on its way back shows
-        the game again, with the keyboard."""
+        """On a phone held sideways, a tap on Help shows the help over the game, and a finger
+        scrolls it, the page unmoved; a tap on its way back shows the game again, with the
+        keyboard."""
         b = self.browser
-        screen = SCREENS["phone_upright"]
-        game, name, width, height = GAMES[2]
+        screen = SCREENS["phone_sideways"]
+        game, name, width, height = GAMES[1]
         self.open_game(game, screen)
         self.laid_out(screen, width, height, "before the help")
         self.tap_on("help-open")
@@ -328,6 +329,14 @@ class LayoutCase(unittest.TestCase):
         self.assertTrue(b.js("return document.elementFromPoint(innerWidth / 2, innerHeight / 2)"
                              "        .closest('#help') !== null"),
                         "the game is in front of the help")
+        b.fingers_slide([((screen.width / 2, screen.height - 60), (screen.width / 2, 60))])
+        self.assertTrue(poll(lambda: b.js("return document.getElementById('help').scrollTop")
+                             > 0, SEEN_DEADLINE_S), "a finger did not scroll the help")
+        self.assert_unmoved("a finger on the help")
+        b.fingers_slide([((screen.width / 2 - 10, 200), (screen.width / 2 - 70, 200)),
+                         ((screen.width / 2 + 10, 200), (screen.width / 2 + 70, 200))])
+        self.assert_unmoved("a pinch on the help")
+        b.js("document.getElementById('help').scrollTop = 0")
         self.tap_on("help-close")
         self.assertFalse(self.layout()["help"]["shown"], "the way back left the help shown")
         self.assertTrue(b.js("return document.activeElement === document.querySelector("
