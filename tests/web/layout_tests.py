@@ -180,6 +180,9 @@ class LayoutCase(unittest.TestCase):
                                                           for g in shown_controls]:
             if other["shown"] and overlap(canvas, other):
                 wrong.append(f"the canvas lies under {name}: {canvas} and {other}")
+        if page["fullScreen"]["shown"] != screen.touch:
+            wrong.append("Full screen is offered on a screen without touch" if not screen.touch
+                         else "no Full screen on a touch screen of a browser that has it")
         is_fitted = fitted(screen, width, height)
         if screen.touch:
             if len(shown_controls) != 2 or page["controls"]["display"] == "none":
@@ -317,8 +320,9 @@ class LayoutCase(unittest.TestCase):
         self.open_game(game, screen)
         self.laid_out(screen, width, height, "before the help")
         self.tap_on("help-open")
+        self.assertTrue(poll(lambda: self.layout()["help"]["shown"], SEEN_DEADLINE_S),
+                        "Help did not show the help")
         page = self.layout()
-        self.assertTrue(page["help"]["shown"], "Help did not show the help")
         self.assertEqual(b.js("return document.getElementById('help-open')"
                               ".getAttribute('aria-expanded')"), "true")
         help_box, canvas = page["help"], page["canvas"]
@@ -338,9 +342,11 @@ class LayoutCase(unittest.TestCase):
         self.assert_unmoved("a pinch on the help")
         b.js("document.getElementById('help').scrollTop = 0")
         self.tap_on("help-close")
-        self.assertFalse(self.layout()["help"]["shown"], "the way back left the help shown")
-        self.assertTrue(b.js("return document.activeElement === document.querySelector("
-                             "'canvas')"), "the game did not get the keyboard back")
+        self.assertTrue(poll(lambda: not self.layout()["help"]["shown"], SEEN_DEADLINE_S),
+                        "the way back left the help shown")
+        self.assertTrue(poll(lambda: b.js("return document.activeElement === "
+                                          "document.querySelector('canvas')"), SEEN_DEADLINE_S),
+                        "the game did not get the keyboard back")
         self.laid_out(screen, width, height, "after the help")
 
     def tap_on(self, element_id):
