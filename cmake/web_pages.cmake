@@ -3,9 +3,11 @@
 
 # The pages the games are played in, made into the build's top folder beside the games' programs
 # (GAME.js and GAME.wasm): index.html, the front page; GAME.html, a page per game; page.js and
-# page.css, which they share; each game's picture (GAME.png) and icon (GAME.svg); LICENSE.txt,
-# and in licences/ those of what the programs hold. A page shows the game's own --help text:
-# each game is linked a second time, for node (GAME_help), which prints it at build time.
+# page.css, which they share; each game's picture (GAME.png) and icon (GAME.svg); the web app
+# manifests that a page added to a home screen opens by (index.webmanifest, GAME.webmanifest);
+# LICENSE.txt, and in licences/ those of what the programs hold. A page shows the game's own
+# --help text: each game is linked a second time, for node (GAME_help), which prints it at build
+# time. A game's manifest is filled as its page is, from the game's name and line.
 set(ARCADE_TRIO_WEB_GAMES orbitshot wellfight lander) # in the order the front page shows them
 
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
@@ -15,7 +17,7 @@ endif()
 include(${CMAKE_CURRENT_LIST_DIR}/web_runtime_licences.cmake)
 
 set(web_sources ${PROJECT_SOURCE_DIR}/web)
-foreach(file IN ITEMS page.js page.css)
+foreach(file IN ITEMS page.js page.css index.webmanifest)
     configure_file(${web_sources}/${file} ${PROJECT_BINARY_DIR}/${file} COPYONLY)
 endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt COPYONLY)
@@ -50,7 +52,9 @@ arcade_trio_web_page_command(${PROJECT_BINARY_DIR}/index.html ${web_sources}/ind
 foreach(game IN LISTS ARCADE_TRIO_WEB_GAMES)
     arcade_trio_web_page_command(${PROJECT_BINARY_DIR}/${game}.html ${web_sources}/game.html.in
                                  ${game})
-    list(APPEND pages ${PROJECT_BINARY_DIR}/${game}.html)
+    arcade_trio_web_page_command(${PROJECT_BINARY_DIR}/${game}.webmanifest
+                                 ${web_sources}/game.webmanifest.in ${game})
+    list(APPEND pages ${PROJECT_BINARY_DIR}/${game}.html ${PROJECT_BINARY_DIR}/${game}.webmanifest)
     configure_file(${PROJECT_SOURCE_DIR}/docs/screenshots/${game}.png
                    ${PROJECT_BINARY_DIR}/${game}.png COPYONLY)
     configure_file(${PROJECT_SOURCE_DIR}/packaging/icons/${game}.svg

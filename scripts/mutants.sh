@@ -21,10 +21,11 @@
 # of the GNOME session tests), with the tick-level test of a stop's dropped ticks that every game
 # shares, run until the first failure; for windows, the three programs are cross-built and the
 # tests of the Windows programs run them under Wine; for web, the pages are built with the web
-# preset and the browser tests run on them, the games' tables first and their tick rates last. A
-# mutant is killed when a test fails and fails again when it is run once more alone on the same
-# build (its test program with a filter of the failing tests' names; for web, the failing ctest
-# test, one game's table); a test that passes then is named as flaky, and the mutant survives.
+# preset and the browser tests run on them, the layout's and the games' tables first and their
+# tick rates last. A mutant is killed when a test fails and fails again when it is run once more
+# alone on the same build (its test program with a filter of the failing tests' names; for web,
+# the failing ctest test, one game's table); a test that passes then is named as flaky, and the
+# mutant survives.
 # It survives when all pass. The run stops, naming the mutant, when one no longer applies or does
 # not compile.
 #

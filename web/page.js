@@ -5,14 +5,20 @@
 // (GAME.js and GAME.wasm, compiled once for every game played on the page), shows its canvas at
 // the largest whole multiple of the game's size that the room beside the help allows, gives it
 // the keyboard, and says in one sentence why it cannot run, when it does not start, and when it
-// has ended, with a button (or Enter) to play again.
+// has ended, with a button (or Enter) to play again. On a touch screen, or in a window too small
+// for the game beside its help, it fits the game to the screen instead, the help one tap away.
 'use strict';
 
 (function runGamePage() {
     // Keys the browser would scroll the page with, or move the focus with.
     const kPageKeys = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Space',
         'PageUp', 'PageDown', 'Home', 'End', 'Tab', 'Backspace']);
+    // On the fitted page, a whole multiple of the game's size (in the screen's own pixels) is
+    // kept when it fills at least this share of the room's limiting side; else the game takes
+    // the room exactly.
+    const kWholeMultipleShare = 0.9;
 
+    const root = document.documentElement;
     const body = document.body;
     const game = body.dataset.game;
     const name = body.dataset.name;
@@ -20,12 +26,19 @@
     const message = document.getElementById('message');
     const messageText = document.getElementById('message-text');
     const playAgain = document.getElementById('play-again');
+    const helpOpen = document.getElementById('help-open');
+    const helpClose = document.getElementById('help-close');
+    const fullScreen = document.getElementById('full-screen');
+    const pageBar = document.getElementById('page-bar');
+    const controlGroups = document.querySelectorAll('.control-group');
+    const landscape = window.matchMedia('(orientation: landscape)');
     let canvas = document.getElementById('canvas');
 
     // loading, running, ended (by the game, status 0) or failed (nothing more to do).
     let state = 'loading';
     let compiled = null; // the game's WebAssembly module, compiled once
     let errorLines = []; // what the running game wrote on stderr
+    let gameSize = null; // [width, height] of the game's screen, once it has opened it
 
     // Puts the sentence in the canvas's place, with the button labelled offer if there is one.
     function say(sentence, offer) {
@@ -44,17 +57,73 @@
         say(sentence, null);
     }
 
-    // The canvas at the largest whole multiple of the game's size that fits the stage, counted
-    // in the screen's own pixels so that every pixel of the game covers as many of them.
+    // How many of the screen's own pixels each of the game's may take in a room of CSS pixels.
+    function fit(width, height) {
+        const ratio = window.devicePixelRatio || 1;
+        return Math.min(width * ratio / gameSize[0], height * ratio / gameSize[1]);
+    }
+
+    // Whether the game, at one screen pixel for each of its own, fits in the room the help
+    // leaves beside it: the desktop's layout.
+    function fitsBesideHelp() {
+        const em = parseFloat(getComputedStyle(root).fontSize);
+        const helpWidth = parseFloat(getComputedStyle(root).getPropertyValue('--help-width')) * em;
+        return fit(window.innerWidth - helpWidth, window.innerHeight) >= 1;
+    }
+
+    // Beside the help, the largest whole multiple of the game's size that fits the stage, at
+    // least one; on the fitted page, the largest that fits where it fills most of the room,
+    // else the game scaled to the room exactly. Counted in the screen's own pixels so that, at
+    // a whole multiple, every pixel of the game covers as many of them.
     function fitCanvas() {
-        if (canvas.hidden)
+        if (canvas.hidden || !gameSize)
             return;
         const ratio = window.devicePixelRatio || 1;
         const room = stage.getBoundingClientRect();
-        const scale = Math.max(1, Math.floor(Math.min(room.width * ratio / canvas.width,
-                                                      room.height * ratio / canvas.height)));
-        canvas.style.width = `${canvas.width * scale / ratio}px`;
-        canvas.style.height = `${canvas.height * scale / ratio}px`;
+        const exact = fit(room.width, room.height);
+        const whole = Math.floor(exact);
+        let scale = Math.max(1, whole);
+        if (root.classList.contains('compact'))
+            scale = whole >= 1 && whole >= kWholeMultipleShare * exact ? whole : exact;
+        canvas.style.width = `${Math.floor(gameSize[0] * scale) / ratio}px`;
+        canvas.style.height = `${Math.floor(gameSize[1] * scale) / ratio}px`;
+        canvas.classList.toggle('shrunk', scale < 1);
+    }
+
+    // Held sideways, the margins beside the game are each as wide as the wider control group
+    // (or the bar above the left one), so that the game stays in the middle.
+    function sizeSides() {
+        if (!root.classList.contains('touch') || !landscape.matches)
+            return;
+        const widths = [pageBar, ...controlGroups].map((e) => e.getBoundingClientRect().width);
+        root.style.setProperty('--side', `${Math.max(...widths)}px`);
+    }
+
+    // The page fitted to the screen on a touch screen and where the game does not fit beside
+    // its help; the desktop's layout elsewhere. Then the game's size in the room it has.
+    function layOut() {
+        const compact = root.classList.contains('touch') ||
+            (gameSize !== null && !fitsBesideHelp());
+        root.classList.toggle('compact', compact);
+        if (!compact && root.classList.contains('help-shown'))
+            showHelp(false);
+        sizeSides();
+        fitCanvas();
+    }
+
+    function showHelp(shown) {
+        root.classList.toggle('help-shown', shown);
+        helpOpen.setAttribute('aria-expanded', String(shown));
+        if (shown)
+            helpClose.focus();
+        else if (state === 'running')
+            canvas.focus();
+    }
+
+    function toggleFullScreen() {
+        const done = document.fullscreenElement ? document.exitFullscreen() :
+            root.requestFullscreen({navigationUI: 'hide'});
+        done.catch((error) => console.warn(`Full screen: ${error.message}`));
     }
 
     // The game sets its canvas's size when it opens its screen: from then on it is playing.
@@ -63,9 +132,10 @@
             if (watched !== canvas || state !== 'loading')
                 return;
             state = 'running';
+            gameSize = [canvas.width, canvas.height];
             message.hidden = true;
             canvas.hidden = false;
-            fitCanvas();
+            layOut();
             canvas.focus();
         }).observe(watched, {attributes: true, attributeFilter: ['width', 'height']});
     }
@@ -197,7 +267,23 @@
             canvas.focus();
     });
     new ResizeObserver(fitCanvas).observe(stage);
-    window.addEventListener('resize', fitCanvas);
+    new ResizeObserver(sizeSides).observe(pageBar);
+    for (const group of controlGroups)
+        new ResizeObserver(sizeSides).observe(group);
+    window.addEventListener('resize', layOut);
+    // The touch class, set here on a coarse pointer or by the controls at a first touch.
+    new MutationObserver(layOut).observe(root, {attributes: true, attributeFilter: ['class']});
+    if (window.matchMedia('(pointer: coarse)').matches)
+        root.classList.add('touch');
+    helpOpen.addEventListener('click', () => showHelp(true));
+    helpClose.addEventListener('click', () => showHelp(false));
+    // Full screen where the browser has it, offered on a touch screen only (page.css).
+    fullScreen.hidden = !document.fullscreenEnabled;
+    fullScreen.addEventListener('click', toggleFullScreen);
+    document.addEventListener('fullscreenchange', () => {
+        fullScreen.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+    });
+    layOut();
 
     load();
 })();

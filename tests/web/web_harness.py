@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: MIT
 
 # What the web pages' tests share: the pages served on 127.0.0.1, Debian's Chromium started
-# headless through Selenium (its console and its requests kept), the canvas read back, the
-# keyboard and the pointer, hiding the page the ways a browser does, and the reference programs
-# that tell what the Linux build draws.
+# headless through Selenium (its console and its requests kept), a phone's or a tablet's screen
+# and touch emulated, the canvas read back, the keyboard, the pointer and fingers, hiding the page
+# the ways a browser does, and the reference programs that tell what the Linux build draws.
 #
 # Selenium is the way in because Debian packages it (python3-selenium), its own project keeps
 # it, it needs nothing from npm, and Debian's chromium-driver is built from the same source as
@@ -153,10 +153,27 @@ class Picture:
         return self.x0 <= x < self.x0 + self.width and self.y0 <= y < self.y0 + self.height
 
 
-class Browser:
-    """Debian's Chromium, headless, with a profile of its own, one tab open on a page."""
+class Screen:
+    """A screen the page is shown on: its viewport in CSS pixels, its device pixel ratio,
+    whether it is a touch screen (a phone's or a tablet's, with its browser's mobile viewport and
+    a coarse pointer), and the safe areas at its edges (top, right, bottom, left) that a notch or
+    rounded corners may cover."""
 
-    def __init__(self, site, window_w=1280, window_h=1024, frame_counter=False):
+    def __init__(self, width, height, ratio, touch, insets=(0, 0, 0, 0)):
+        self.width, self.height, self.ratio, self.touch = width, height, ratio, touch
+        self.insets = insets
+
+    def turned(self):
+        """The same screen held the other way round, its safe areas turned with it."""
+        top, right, bottom, left = self.insets
+        return Screen(self.height, self.width, self.ratio, self.touch, (left, top, right, bottom))
+
+
+class Browser:
+    """Debian's Chromium, headless, with a profile of its own, one tab open on a page; with a
+    screen, the screen emulated from before the first page loads."""
+
+    def __init__(self, site, window_w=1280, window_h=1024, frame_counter=False, screen=None):
         self.site = site
         self.profile = tempfile.mkdtemp(prefix="arcade-trio-chromium-")
         options = webdriver.ChromeOptions()
@@ -176,6 +193,8 @@ class Browser:
         self.requests = []  # every URL the pages asked for
         scripts = FINGERPRINT_JS + (FRAME_COUNTER_JS if frame_counter else "")
         self.cdp("Page.addScriptToEvaluateOnNewDocument", source=scripts)
+        if screen:
+            self.emulate(screen)
 
     def quit(self):
         try:
@@ -218,6 +237,49 @@ class Browser:
 
     def resize(self, width, height):
         self.driver.set_window_size(width, height)
+
+    def emulate(self, screen):
+        """Shows the page on the screen from now on: a page already open is laid out again, as
+        after a rotation; whether a pointer is coarse is read by a page when it loads."""
+        portrait = screen.height >= screen.width
+        self.cdp("Emulation.setDeviceMetricsOverride", width=screen.width, height=screen.height,
+                 deviceScaleFactor=screen.ratio, mobile=screen.touch,
+                 screenOrientation={"type": "portraitPrimary" if portrait else
+                                    "landscapePrimary", "angle": 0 if portrait else 90})
+        self.cdp("Emulation.setTouchEmulationEnabled", enabled=screen.touch,
+                 **({"maxTouchPoints": 5} if screen.touch else {}))
+        top, right, bottom, left = screen.insets
+        self.cdp("Emulation.setSafeAreaInsetsOverride",
+                 insets={"top": top, "right": right, "bottom": bottom, "left": left})
+
+    def box(self, selector):
+        """Where the first element the CSS selector finds is shown, as a dict of its left, top,
+        right, bottom, width and height in CSS pixels, and whether it is displayed at all; None
+        when there is no such element."""
+        return self.js(
+            "const e = document.querySelector(arguments[0]);"
+            "if (!e) return null;"
+            "const r = e.getBoundingClientRect();"
+            "return {left: r.left, top: r.top, right: r.right, bottom: r.bottom,"
+            "        width: r.width, height: r.height,"
+            "        shown: e.checkVisibility() && getComputedStyle(e).display !== 'none'};",
+            selector)
+
+    def touch(self, kind, points):
+        """A touch event of the given kind (touchStart, touchMove, touchEnd, touchCancel) with
+        the fingers at the page's points (x, y), in CSS pixels."""
+        self.cdp("Input.dispatchTouchEvent", type=kind,
+                 touchPoints=[{"x": x, "y": y, "id": i} for i, (x, y) in enumerate(points)])
+
+    def fingers_slide(self, paths, steps=10, step_s=0.016):
+        """Fingers put down together, each slid in steps along its path ((x0, y0), (x1, y1))
+        at a frame a step, and lifted: a swipe with one, a pinch with two."""
+        self.touch("touchStart", [start for start, _ in paths])
+        for step in range(1, steps + 1):
+            self.touch("touchMove", [(x0 + (x1 - x0) * step / steps, y0 + (y1 - y0) * step / steps)
+                                     for (x0, y0), (x1, y1) in paths])
+            time.sleep(step_s)
+        self.touch("touchEnd", [])
 
     def body_text(self):
         return self.js("return document.body.innerText")
