@@ -7,13 +7,13 @@
 # SHA-256 sum in arcade-trio-VERSION-web.zip.sha256, both in OUTDIR (build/dist by default).
 # VERSION is the project's version in CMakeLists.txt. The zip's root is the site, as a static
 # web server or a games site takes it: index.html, each game's page, program and picture
-# (GAME.html, GAME.js, GAME.wasm, GAME.png, GAME.svg), page.js and page.css; LICENSE.txt, the
-# project's licence; and licences/, the licences of what the programs hold, as the web build
-# gathered them (the game library's from its source, Emscripten's runtime's from Debian's
-# emscripten package). The zip is the same on every run from the same sources, whatever the
-# folder, umask, locale or time zone: its entries in name order, each with the release's date
-# (that of the newest entry of the Debian changelog, written as it is, in UTC), fixed modes and
-# no extra fields.
+# (GAME.html, GAME.js, GAME.wasm, GAME.png, GAME.svg), page.js, page.css, controls.js and
+# controls.css; LICENSE.txt, the project's licence; and licences/, the licences of what the
+# programs hold, as the web build gathered them (the game library's from its source,
+# Emscripten's runtime's from Debian's emscripten package). The zip is the same on every run
+# from the same sources, whatever the folder, umask, locale or time zone: its entries in name
+# order, each with the release's date (that of the newest entry of the Debian changelog, written
+# as it is, in UTC), fixed modes and no extra fields.
 # Usage: scripts/release-web.sh [OUTDIR]   (from any folder; prints the zip's path)
 set -euo pipefail
 # OUTDIR as given, from where the command was run; then the sources' top folder.
@@ -42,7 +42,7 @@ cmake --preset web --fresh >&2
 cmake --build --preset web >&2
 
 games=(orbitshot wellfight lander)
-entries=(index.html page.css page.js LICENSE.txt)
+entries=(index.html page.css page.js controls.css controls.js LICENSE.txt)
 for g in "${games[@]}"; do
     entries+=("$g.html" "$g.js" "$g.wasm" "$g.png" "$g.svg")
 done
