@@ -898,6 +898,7 @@ return [Math.atan2(ny, nx), x0 + cx, y0 + cy];
     ("two_fingers_turn_and_thrust_at_once", "in_an_attempt", ("two_fingers",)),
     ("finger_slid_from_left_to_right_turns_the_other_way", "in_an_attempt", ("slide",)),
     ("tap_on_the_game_starts_the_next_attempt", "next_attempt_starts", ("touch",)),
+    ("finger_beside_a_button_presses_it", "in_an_attempt", ("beside_the_button",)),
     ("cancelled_touch_lets_go", "in_an_attempt", ("cancelled",)),
     ("finger_lifted_leaves_the_keyboards_key_held", "in_an_attempt", ("with_the_keyboard",)),
     ("pad_turns_the_craft", "in_an_attempt", ("pad_turns",)),
@@ -1059,6 +1060,18 @@ class LanderControls(ControlsCase, LanderGame):
 
     def cancelled(self):
         return self.let_go_by(self.fingers.cancel)
+
+    def beside_the_button(self):
+        """A finger 8 CSS px beside the Right button as drawn, on its side away from Left,
+        presses it: the hit area is larger than the button."""
+        right_box = self.browser.js(
+            "const r = document.querySelector('#touch-controls [aria-label=\"Right\"]')"
+            "    .getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]")
+        left_x, _ = self.control("Left")
+        x = right_box[2] + 8 if left_x < right_box[0] else right_box[0] - 8
+        y = (right_box[1] + right_box[3]) / 2
+        turned, why = self.hold_until_turned(lambda: self.fingers.put(1, x, y), None, 0.5)
+        return turned, f"a finger beside Right {why} the craft"
 
     def with_the_keyboard(self):
         """Right held on the keyboard and by a finger: the finger lifted, the craft goes on
