@@ -7,8 +7,9 @@
 # paragraphs of --help before its controls, each a <p>, its lines joined so that the page wraps
 # them to its width) and @CONTROLS@ (the controls, a table of each key or button and what it
 # does, their words as --help prints them; on a game's own page followed by the tables of its
-# touch controls and its gamepad, which the page's controls.js makes); with CARD, each game's card (the template CARD,
-# without its leading comment lines) goes into @GAME_CARDS@. Every text is HTML-escaped.
+# touch controls and its gamepad, which the page's controls.js makes); with CARD, each game's
+# card (the template CARD, without its leading comment lines) goes into @GAME_CARDS@. Every text
+# is HTML-escaped.
 # Usage: cmake -DTEMPLATE=... -DOUTPUT=... -DGAMES='a|b' -DHELP_PROGRAMS='a.js|b.js'
 #              -DDESKTOP_ENTRIES='a.desktop|b.desktop' -DNODE=... [-DCARD=...] [-DVERSION=...]
 #              -P web_page.cmake

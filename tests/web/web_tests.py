@@ -861,11 +861,64 @@ class WellfightControls(ControlsCase, WellfightGame):
             f.tap(x, y)
             f.tap(x, y)
             time.sleep(0.5)
-            self.assertEqual(view(), [0, 0, 1], f"a swipe or a double tap on {where} moved the page")
+            self.assertEqual(view(), [0, 0, 1],
+                             f"a swipe or a double tap on {where} moved the page")
         help_x, help_y = self.centre_of(".help h1")
         swipe(help_x, help_y + 300)
         self.assertTrue(poll(lambda: view()[1] > 0, SEEN_DEADLINE_S),
                         "a swipe on the help did not scroll the page: the test cannot tell")
+
+
+# Follows the lander's craft from within the page, every few milliseconds, and keeps the moment
+# each new place of its middle is first seen (in s) with the place: a look of a small square
+# around where it was last, or of the whole box when it is not there.
+WATCH_CRAFT_JS = """
+const [bx, by, bw, bh] = arguments;
+const canvas = document.querySelector('canvas');
+window.arcadeCraft = [];
+let last = null;
+const look = (x0, y0, w, h) => {
+    const d = canvas.getContext('2d').getImageData(x0, y0, w, h).data;
+    let top = -1, bottom = -1, left = w, right = -1;
+    for (let y = 0; y < h; y++) for (let x = 0; x < w; x++) {
+        const i = 4 * (y * w + x);
+        if (d[i] > 200 && d[i + 1] > 200 && d[i + 2] > 200) {
+            if (top < 0) top = y;
+            bottom = y; left = Math.min(left, x); right = Math.max(right, x);
+        }
+    }
+    return top < 0 ? null : [x0 + (left + right) / 2, y0 + (top + bottom) / 2];
+};
+window.arcadeCraftWatch = setInterval(() => {
+    let at = null;
+    if (last) {
+        const x0 = Math.max(bx, Math.round(last[0]) - 40);
+        const y0 = Math.max(by, Math.round(last[1]) - 40);
+        at = look(x0, y0, Math.min(80, bx + bw - x0), Math.min(80, by + bh - y0));
+    }
+    at = at || look(bx, by, bw, bh);
+    if (at && (!last || at[0] !== last[0] || at[1] !== last[1]))
+        arcadeCraft.push([performance.now() / 1000, at[0], at[1]]);
+    last = at;
+}, 4);
+"""
+
+
+def parabola_curvature(points):
+    """The second derivative (twice the t² term) of the least-squares parabola through the
+    (t, value) points."""
+    t0 = points[0][0]
+    rows = [(1.0, t - t0, (t - t0) ** 2, v) for t, v in points]
+    # The normal equations, solved by Gauss-Jordan elimination.
+    m = [[sum(r[i] * r[j] for r in rows) for j in range(3)] + [sum(r[i] * r[3] for r in rows)]
+         for i in range(3)]
+    for i in range(3):
+        pivot = m[i][i]
+        m[i] = [v / pivot for v in m[i]]
+        for k in range(3):
+            if k != i:
+                m[k] = [a - m[k][i] * b for a, b in zip(m[k], m[i])]
+    return 2 * m[2][3]
 
 
 # The craft's heading in one look at a frame of the lander (a craft falling fast moves between
@@ -902,6 +955,7 @@ return [Math.atan2(ny, nx), x0 + cx, y0 + cy];
     ("cancelled_touch_lets_go", "in_an_attempt", ("cancelled",)),
     ("finger_lifted_leaves_the_keyboards_key_held", "in_an_attempt", ("with_the_keyboard",)),
     ("pad_turns_the_craft", "in_an_attempt", ("pad_turns",)),
+    ("pad_stick_in_its_dead_zone_turns_nothing", "in_an_attempt", ("pad_dead_zone",)),
     ("pad_fires_the_engine", "in_an_attempt", ("pad_thrusts",)),
     ("pad_a_starts_the_next_attempt", "next_attempt_starts", ("pad",)),
     ("pad_unplugged_during_a_press_lets_go", "in_an_attempt", ("pad_unplugged_with_event",)),
@@ -918,46 +972,59 @@ class LanderControls(ControlsCase, LanderGame):
         found = self.browser.js(HEADING_JS, *self.fall_box)
         return found and (*found, time.monotonic())
 
-    def turned(self, since, at_least):
-        """Whether the craft has turned by at_least radians (clockwise when positive) since the
-        heading given."""
-        now = self.heading()
-        if not now:
-            return False
-        turn = math.remainder(now[0] - since[0], 2 * math.pi)
-        return turn >= at_least if at_least > 0 else turn <= at_least
+    def turning(self, enough, deadline_s):
+        """Follows the craft's heading, look after look (each a small part of a turn), adding
+        up its turns (clockwise positive) until enough(turn), where turn is the total since the
+        heading furthest the other way, or the deadline: that turn, or None when the attempt
+        ends first."""
+        last = self.heading()
+        total = furthest = 0
+        sign = 1 if enough(1) else -1  # the way that counts
+        end = time.monotonic() + deadline_s
+        while last and not enough(total - furthest) and time.monotonic() < end:
+            now = self.heading()
+            if not now:
+                return None
+            total += math.remainder(now[0] - last[0], 2 * math.pi)
+            furthest = min(furthest * sign, total * sign) * sign
+            last = now
+        return total - furthest if last else None
+
+    def turned(self, at_least):
+        """Whether the craft turns by at_least radians (clockwise when positive) from now, or
+        from its heading furthest the other way meanwhile."""
+        def enough(turn):
+            return turn >= at_least if at_least > 0 else turn <= at_least
+
+        turn = self.turning(enough, SEEN_DEADLINE_S)
+        return turn is not None and enough(turn)
 
     def holds_still(self):
         """Whether the craft's heading stays as it is while it is watched (a turning craft
         turns by more than a radian meanwhile), and the turn seen (None when the attempt
         ended)."""
         first = self.heading()
-        time.sleep(STILL_S)
+        turn = self.turning(lambda t: False, STILL_S)
         last = self.heading()
-        if not first or not last:
+        if turn is None or not first or not last:
             return False, None
-        turn = math.remainder(last[0] - first[0], 2 * math.pi)
-        return abs(turn) < 0.3, turn
+        total = math.remainder(last[0] - first[0], 2 * math.pi)
+        return abs(total) < 0.3, total
 
-    def push(self, sightings):
-        """The engine's push, px/s², from three sightings: the craft's acceleration less
-        gravity, whichever way its nose points meanwhile."""
-        (_, ax, ay, at), (_, bx, by, bt), (_, cx, cy, ct) = sightings
-        vab = ((bx - ax) / (bt - at), (by - ay) / (bt - at))
-        vbc = ((cx - bx) / (ct - bt), (cy - by) / (ct - bt))
-        accel = [2 * (vbc[i] - vab[i]) / (ct - at) for i in (0, 1)]
-        return math.hypot(accel[0], accel[1] - self.gravity)
-
-    def sightings(self, gap_s=0.3):
-        seen = []
+    def push(self, watch_s=0.6):
+        """The engine's push, px/s², while the craft is watched: its acceleration (of the
+        parabolas fitted to its places seen frame by frame) less gravity, whichever way its nose
+        points meanwhile; None when the attempt ends first."""
+        b = self.browser
         time.sleep(0.1)
-        for _ in range(3):
-            sighting = self.heading()
-            if not sighting:
-                return None
-            seen.append(sighting)
-            time.sleep(gap_s)
-        return seen
+        b.js(WATCH_CRAFT_JS, *self.fall_box)
+        time.sleep(watch_s)
+        track = b.js("clearInterval(arcadeCraftWatch); return arcadeCraft")
+        if not self.heading() or len(track) < 8:
+            return None
+        ax = parabola_curvature([(t, x) for t, x, _ in track])
+        ay = parabola_curvature([(t, y) for t, _, y in track])
+        return math.hypot(ax, ay - self.gravity)
 
     def next_attempt(self, how="touch"):
         """A tap on the game, or A on the pad, once the outcome's message ignores keys no
@@ -1001,12 +1068,11 @@ class LanderControls(ControlsCase, LanderGame):
     def hold_until_turned(self, press, release, at_least):
         """Presses, until the craft has turned by at_least radians, then lets go: whether it
         turned, and if not, why."""
-        start = poll(self.heading, SEEN_DEADLINE_S)
-        if not start:
+        if not poll(self.heading, SEEN_DEADLINE_S):
             return False, "the attempt ended"
         press()
         try:
-            if poll(lambda: self.turned(start, at_least), SEEN_DEADLINE_S):
+            if self.turned(at_least):
                 return True, ""
             return False, "did not turn" if self.heading() else "the attempt ended"
         finally:
@@ -1022,18 +1088,16 @@ class LanderControls(ControlsCase, LanderGame):
         """Right and Thrust held by two fingers at once: the craft turns clockwise and its
         engine pushes it."""
         f = self.fingers
-        if not self.fallen_to(60):
+        if not poll(self.heading, SEEN_DEADLINE_S):
             return False, "the attempt ended"
         f.put(1, *self.control("Right"))
         f.put(2, *self.control("Thrust"))
-        seen = self.sightings(0.2)
-        if not seen:
+        push = self.push()
+        if push is None:
             return False, "the attempt ended"
-        turns = [math.remainder(b[0] - a[0], 2 * math.pi) for a, b in zip(seen, seen[1:])]
-        if min(turns) < 0.3:
-            return False, f"Right did not turn the craft while Thrust was held: {turns}"
-        push = self.push(seen)
-        return push >= 0.5 * self.thrust, f"Thrust did not push ({push:.0f} px/s²) with Right"
+        if push < 0.5 * self.thrust:
+            return False, f"Thrust did not push ({push:.0f} px/s²) with Right held"
+        return self.turned(0.5), "Right did not turn the craft with Thrust held"
 
     def slide(self):
         """A finger on Left turns the craft anticlockwise; slid onto Right, it turns clockwise."""
@@ -1041,11 +1105,8 @@ class LanderControls(ControlsCase, LanderGame):
         turned, why = self.hold_until_turned(lambda: f.put(1, *self.control("Left")), None, -0.5)
         if not turned:
             return False, f"Left {why} the craft anticlockwise"
-        here = self.heading()
-        if not here:
-            return False, "the attempt ended"
         f.move(1, *self.control("Right"), steps=3)
-        if not poll(lambda: self.turned(here, 0.5), SEEN_DEADLINE_S):
+        if not self.turned(0.5):
             return False, "the finger slid onto Right did not turn the craft clockwise"
         return True, ""
 
@@ -1092,8 +1153,7 @@ class LanderControls(ControlsCase, LanderGame):
         return still, f"the craft went on turning ({turn} rad) once both let go"
 
     def pad_turns(self):
-        """The d-pad's right turns the craft clockwise, the stick's left anticlockwise, the stick
-        within its dead zone not at all."""
+        """The d-pad's right turns the craft clockwise, the stick's left anticlockwise."""
         pad = self.pad
         turned, why = self.hold_until_turned(lambda: pad("button", 0, PAD_RIGHT, True),
                                              lambda: pad("button", 0, PAD_RIGHT, False), 0.5)
@@ -1101,8 +1161,13 @@ class LanderControls(ControlsCase, LanderGame):
             return False, f"the d-pad's right {why} the craft clockwise"
         turned, why = self.hold_until_turned(lambda: pad("stick", 0, -1.0, 0.0),
                                              lambda: pad("stick", 0, 0.0, 0.0), -0.5)
-        if not turned:
-            return False, f"the stick's left {why} the craft anticlockwise"
+        return turned, f"the stick's left {why} the craft anticlockwise"
+
+    def pad_dead_zone(self):
+        """The stick pushed a little (within its dead zone) to the right turns nothing."""
+        pad = self.pad
+        if not poll(self.heading, SEEN_DEADLINE_S):
+            return False, "the attempt ended"
         pad("stick", 0, 0.2, 0.0)
         still, turn = self.holds_still()
         pad("stick", 0, 0.0, 0.0)
@@ -1115,12 +1180,11 @@ class LanderControls(ControlsCase, LanderGame):
             return False, "the attempt ended"
         pad("button", 0, PAD_A, True)
         try:
-            seen = self.sightings()
+            push = self.push()
         finally:
             pad("button", 0, PAD_A, False)
-        if not seen:
+        if push is None:
             return False, "the attempt ended"
-        push = self.push(seen)
         return push >= 0.5 * self.thrust, f"A did not fire the engine ({push:.0f} px/s²)"
 
     def pad_unplugged(self, with_event):
