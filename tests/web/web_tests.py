@@ -966,6 +966,9 @@ class LanderControls(ControlsCase, LanderGame):
     # The whole field between the walls: thrust while turning takes the craft far to one side.
     fall_box = (24, 0, 592, 456)
     thrust, gravity = 0.4 * 30 * 30, 0.3 * 30 * 30  # px/s², from px/tick² at 30 ticks/s
+    # The craft starts cut by the field's top edge, which makes its heading out: from this row of
+    # its middle on it is whole.
+    whole_y = 25
 
     def heading(self):
         """The craft's heading and middle, and the time it was seen; None once it is gone."""
@@ -1054,7 +1057,7 @@ class LanderControls(ControlsCase, LanderGame):
         if what.startswith("pad"):
             self.plug_pad()
         why = ""
-        for _ in range(3):
+        for _ in range(5):
             self.next_attempt()
             done, why = getattr(self, what)()
             if self.fingers.down:
@@ -1068,7 +1071,7 @@ class LanderControls(ControlsCase, LanderGame):
     def hold_until_turned(self, press, release, at_least):
         """Presses, until the craft has turned by at_least radians, then lets go: whether it
         turned, and if not, why."""
-        if not poll(self.heading, SEEN_DEADLINE_S):
+        if not self.fallen_to(self.whole_y):
             return False, "the attempt ended"
         press()
         try:
@@ -1088,7 +1091,7 @@ class LanderControls(ControlsCase, LanderGame):
         """Right and Thrust held by two fingers at once: the craft turns clockwise and its
         engine pushes it."""
         f = self.fingers
-        if not poll(self.heading, SEEN_DEADLINE_S):
+        if not self.fallen_to(self.whole_y):
             return False, "the attempt ended"
         f.put(1, *self.control("Right"))
         f.put(2, *self.control("Thrust"))
@@ -1166,7 +1169,7 @@ class LanderControls(ControlsCase, LanderGame):
     def pad_dead_zone(self):
         """The stick pushed a little (within its dead zone) to the right turns nothing."""
         pad = self.pad
-        if not poll(self.heading, SEEN_DEADLINE_S):
+        if not self.fallen_to(self.whole_y):
             return False, "the attempt ended"
         pad("stick", 0, 0.2, 0.0)
         still, turn = self.holds_still()
