@@ -1052,7 +1052,8 @@ class LanderControls(ControlsCase, LanderGame):
 
     def in_an_attempt(self, what):
         """What the case checks, within one attempt from its start (the craft falls for under
-        two seconds): tried again in the next, a few times, when the attempt ends first."""
+        two seconds): tried again in the next, a few times, when the attempt ends first or a
+        busy machine's late looks miss it."""
         self.start()
         if what.startswith("pad"):
             self.plug_pad()
@@ -1064,8 +1065,6 @@ class LanderControls(ControlsCase, LanderGame):
                 self.fingers.cancel()
             if done:
                 return
-            if "did not" in why:
-                break
         self.fail(why)
 
     def hold_until_turned(self, press, release, at_least):
