@@ -751,25 +751,31 @@ class WellfightControls(ControlsCase, WellfightGame):
             "  sx += x / far; sy += y / far; n++; }"
             "return [Math.atan2(sy, sx) * 180 / Math.PI, n];", cx, cy)
 
+    def streams_up_right(self):
+        """Shots that fly up and to the right of straight up, the ring straight up: the ship's
+        speed has grown to the right (they bend further right as it grows, never past level)."""
+        angle, count = self.stream()
+        return count >= 8 and -70 < angle < 0
+
     def streams_down_left(self):
         """Shots that fly down and to the left with the ring straight up: the ship's speed has
         grown down and left at once, which neither way alone does."""
         angle, count = self.stream()
         return count >= 8 and 100 < angle < 170
 
-    def ways(self):
+    def straight_up(self):
         cx, cy = self.centre
-        return (cx, cy - 200), (cx + 100, cy - 100)  # up, up and right
+        return cx, cy - 200
 
     def ring_up(self):
-        up, _ = self.ways()
+        up = self.straight_up()
         self.browser.pointer_to(*up)
         self.assertTrue(poll(lambda: self.ring_at(*up), SEEN_DEADLINE_S), "no ring up")
 
     def finger_on_the_game_aims_and_fires(self):
         """A finger on the game puts the ring under it and fires at it; lifted, the fire stops."""
         f = self.fingers
-        up, _ = self.ways()
+        up = self.straight_up()
         self.start()
         self.assertLess(self.shots_towards(*up), 8, "a stream of shots before the finger")
         f.put(1, *self.browser.page_point(*up))
@@ -786,7 +792,7 @@ class WellfightControls(ControlsCase, WellfightGame):
         the right (the ship's speed), and slid to its lower left corner makes the ship speed
         down and left at once."""
         f = self.fingers
-        up, up_right = self.ways()
+        up = self.straight_up()
         self.start()
         self.ring_up()
         time.sleep(self.ship_lost_s)
@@ -797,7 +803,7 @@ class WellfightControls(ControlsCase, WellfightGame):
             "const r = document.querySelector('#touch-controls .direction-pad')"
             "    .getBoundingClientRect(); return [r.left, r.top, r.width, r.height]")
         f.put(2, left + 0.85 * width, top + 0.5 * height)
-        self.assertTrue(poll(lambda: self.shots_towards(*up_right) >= 8, SEEN_DEADLINE_S),
+        self.assertTrue(poll(self.streams_up_right, SEEN_DEADLINE_S),
                         "the pad's right did not speed the ship to the right")
         f.move(2, left + 0.15 * width, top + 0.85 * height, steps=4)
         self.assertTrue(poll(self.streams_down_left, 2 * SEEN_DEADLINE_S),
@@ -807,7 +813,7 @@ class WellfightControls(ControlsCase, WellfightGame):
     def pad_moves_and_fires(self):
         """A fires at the ring, the d-pad's right bends the shots, the left stick down and left
         speeds the ship both ways at once; letting go of A stops the fire."""
-        up, up_right = self.ways()
+        up = self.straight_up()
         self.start()
         self.ring_up()
         time.sleep(self.ship_lost_s)
@@ -816,7 +822,7 @@ class WellfightControls(ControlsCase, WellfightGame):
         self.assertTrue(poll(lambda: self.shots_towards(*up) >= 8, SEEN_DEADLINE_S),
                         "A did not fire at the ring")
         self.pad("button", 0, PAD_RIGHT, True)
-        self.assertTrue(poll(lambda: self.shots_towards(*up_right) >= 8, SEEN_DEADLINE_S),
+        self.assertTrue(poll(self.streams_up_right, SEEN_DEADLINE_S),
                         "the d-pad's right did not speed the ship to the right")
         self.pad("button", 0, PAD_RIGHT, False)
         self.pad("stick", 0, -0.7, 0.7)
@@ -831,7 +837,7 @@ class WellfightControls(ControlsCase, WellfightGame):
     def page_hidden_during_a_press_lets_go(self):
         """Fire, held by a finger that the page then loses (another tab in front of it), fires
         no more when the page comes back."""
-        up, _ = self.ways()
+        up = self.straight_up()
         self.start()
         self.ring_up()
         self.fingers.put(1, *self.control("Fire"))
