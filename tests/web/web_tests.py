@@ -1196,13 +1196,14 @@ class LanderControls(ControlsCase, LanderGame):
         return push >= 0.5 * self.thrust, f"A did not fire the engine ({push:.0f} px/s²)"
 
     def pad_unplugged(self, with_event):
+        """The d-pad's right held, then the pad unplugged: the craft turns no more."""
         pad = self.pad
+        pad("plug", 0)  # again, after an earlier attempt's unplugging
         turned, why = self.hold_until_turned(lambda: pad("button", 0, PAD_RIGHT, True),
                                              lambda: pad("unplug", 0, with_event), 0.3)
         if not turned:
             return False, f"the d-pad's right {why} the craft"
         still, turn = self.holds_still()
-        pad("plug", 0)
         return still, f"the craft went on turning ({turn} rad): the unplugged pad's right stuck"
 
     def pad_unplugged_with_event(self):
