@@ -1009,15 +1009,20 @@ class LanderControls(ControlsCase, LanderGame):
         return turn is not None and enough(turn)
 
     def holds_still(self):
-        """Whether the craft's heading stays as it is while it is watched (a turning craft
-        turns by more than a radian meanwhile), and the turn seen (None when the attempt
-        ended)."""
-        first = self.heading()
-        turn = self.turning(lambda t: False, STILL_S)
+        """Whether the craft's heading stays as it is while it is watched, look after look (a
+        turning craft turns by more than a radian meanwhile), and the turn seen, added up look
+        by look (None when the attempt ended)."""
         last = self.heading()
-        if turn is None or not first or not last:
+        total, looks = 0, 0
+        end = time.monotonic() + STILL_S
+        while last and (looks < 3 or time.monotonic() < end):
+            now = self.heading()
+            if not now:
+                return False, None
+            total += math.remainder(now[0] - last[0], 2 * math.pi)
+            last, looks = now, looks + 1
+        if not last:
             return False, None
-        total = math.remainder(last[0] - first[0], 2 * math.pi)
         return abs(total) < 0.3, total
 
     def push(self, watch_s=0.6):
