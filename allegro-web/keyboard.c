@@ -7,7 +7,8 @@
 // with ' and /); the browser's own combinations (with Ctrl, Alt or Meta) and the function keys
 // are left to it. The keys come in during the game's turns and reach key[] and
 // the key buffer when the turn ends; a quick tap is held down until the game has had a frame (see
-// web_tap_still_held). The keyboard's poll (keypressed, readkey) is a turn of its own.
+// web_tap_still_held). The keyboard's poll (keypressed, readkey) is a turn of its own. The page's
+// own controls (touch buttons, gamepads) press and let go of keys through the same queue.
 #include "web.h"
 
 #include <emscripten.h>
@@ -25,7 +26,11 @@ enum {
 
 // The listeners, and the keys they took, on Module.allegroKeyboard. A key event is
 // {down, code (KeyboardEvent.code), character (what it types: -1 for a modifier, 0 for
-// nothing), modifiers}. Losing the focus lets go of every key held.
+// nothing), modifiers}. Each key held is held by one source or more: the keyboard, or one of the
+// page's controls, which press keys with press(source, code, down). The game sees a key go down
+// when a source presses it (again at each press while it is held, as a held key repeats), and
+// come up when the last source holding it lets go, so that a control let go does not lift a key
+// the keyboard still holds. Losing the focus lets go of every key the keyboard held.
 EM_JS(void, listen_to_keys, (), {
     var kModifiers = [
         'ShiftLeft', 'ShiftRight', 'ControlLeft', 'ControlRight', 'AltLeft', 'AltRight', 'MetaLeft',
@@ -36,7 +41,9 @@ EM_JS(void, listen_to_keys, (), {
         'End', 'Tab', 'Backspace', 'Enter', 'NumpadEnter', 'Quote', 'Slash'
     ];
     var kCharacters = {'Enter' : 13, 'Escape' : 27, 'Backspace' : 8, 'Tab' : 9};
-    var keyboard = {events : [], held : {}};
+    // What the keys a control may press type.
+    var kControlCharacters = {'Space' : 32, 'Enter' : 13, 'Escape' : 27};
+    var keyboard = {events : [], holders : {}};
     var modifiersOf = function(event) {
         return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
                (event.metaKey ? 8 : 0) | (event.getModifierState('CapsLock') ? 16 : 0) |
@@ -55,26 +62,34 @@ EM_JS(void, listen_to_keys, (), {
             return character & 0x1f;
         return character;
     };
+    var hold = function(source, code, down, character, modifiers) {
+        var holders = keyboard.holders[code] || {};
+        if (down) {
+            holders[source] = true;
+            keyboard.holders[code] = holders;
+        } else {
+            delete holders[source];
+            if (Object.keys(holders).length > 0)
+                return;
+            delete keyboard.holders[code];
+        }
+        keyboard.events.push(
+            {down : down, code : code, character : character, modifiers : modifiers});
+    };
+    keyboard.press = function(source, code, down) {
+        hold(source, code, down, down ? kControlCharacters[code] || 0 : 0, 0);
+    };
     keyboard.onKey = function(event) {
         var down = event.type == 'keydown';
-        if (down)
-            keyboard.held[event.code] = true;
-        else
-            delete keyboard.held[event.code];
-        keyboard.events.push({
-            down : down,
-            code : event.code,
-            character : down ? characterOf(event) : 0,
-            modifiers : modifiersOf(event)
-        });
+        hold('keyboard', event.code, down, down ? characterOf(event) : 0, modifiersOf(event));
         if (!event.ctrlKey && !event.altKey && !event.metaKey &&
             kBrowsersKeys.indexOf(event.code) >= 0)
             event.preventDefault();
     };
     keyboard.onBlur = function() {
-        for (var code in keyboard.held)
-            keyboard.events.push({down : false, code : code, character : 0, modifiers : 0});
-        keyboard.held = {};
+        for (var code in keyboard.holders)
+            if (keyboard.holders[code].keyboard)
+                hold('keyboard', code, false, 0, 0);
     };
     window.addEventListener('keydown', keyboard.onKey);
     window.addEventListener('keyup', keyboard.onKey);

@@ -13,33 +13,54 @@
 #include <emscripten.h>
 
 // The listeners, and the moves and buttons they took, on Module.allegroMouse. An event is
-// {x, y (game pixels), buttons pressed, buttons let go} (buttons as mouse_b has them).
+// {x, y (game pixels), buttons pressed, buttons let go} (buttons as mouse_b has them). The
+// buttons are held by sources: the mouse, or one of the page's controls, which move the pointer
+// and hold buttons with point(source, clientX, clientY, buttons held). A button is down while
+// any source holds it. at is where the pointer was last put, in game pixels.
 EM_JS(bool, listen_to_mouse, (), {
     var canvas = Module.canvas;
     if (!canvas)
         return false;
     var kButtonBits = [ 1, 4, 2 ];
-    var mouse = {events : []};
-    var push = function(event, pressed, released) {
+    var mouse = {events : [], held : {}, at : {x : 0, y : 0}};
+    var heldBits = function() {
+        var bits = 0;
+        for (var source in mouse.held)
+            bits |= mouse.held[source];
+        return bits;
+    };
+    var push = function(source, clientX, clientY, buttons) {
+        var before = heldBits();
+        mouse.held[source] = buttons;
+        var after = heldBits();
         var box = canvas.getBoundingClientRect();
         var shownWidth = canvas.clientWidth || box.width;
         var shownHeight = canvas.clientHeight || box.height;
-        var x = (event.clientX - box.left - canvas.clientLeft) * canvas.width / shownWidth;
-        var y = (event.clientY - box.top - canvas.clientTop) * canvas.height / shownHeight;
-        mouse.events.push(
-            {x : Math.floor(x), y : Math.floor(y), pressed : pressed, released : released});
+        var x = (clientX - box.left - canvas.clientLeft) * canvas.width / shownWidth;
+        var y = (clientY - box.top - canvas.clientTop) * canvas.height / shownHeight;
+        mouse.at = {x : Math.floor(x), y : Math.floor(y)};
+        mouse.events.push({
+            x : mouse.at.x,
+            y : mouse.at.y,
+            pressed : after & ~before,
+            released : before & ~after
+        });
     };
     var bitOf = function(event) {
         return kButtonBits[event.button] || 0;
     };
+    var mouseButtons = function() {
+        return mouse.held.mouse || 0;
+    };
+    mouse.point = push;
     mouse.onMove = function(event) {
-        push(event, 0, 0);
+        push('mouse', event.clientX, event.clientY, mouseButtons());
     };
     mouse.onDown = function(event) {
-        push(event, bitOf(event), 0);
+        push('mouse', event.clientX, event.clientY, mouseButtons() | bitOf(event));
     };
     mouse.onUp = function(event) {
-        push(event, 0, bitOf(event));
+        push('mouse', event.clientX, event.clientY, mouseButtons() & ~bitOf(event));
     };
     mouse.onContextMenu = function(event) {
         event.preventDefault();

@@ -6,8 +6,10 @@
 # built for node, asked for it). For each game in GAMES: @GAME@, @NAME@, @LINE@, @ABOUT@ (the
 # paragraphs of --help before its controls, each a <p>, its lines joined so that the page wraps
 # them to its width) and @CONTROLS@ (the controls, a table of each key or button and what it
-# does, their words as --help prints them); with CARD, each game's card (the template CARD,
-# without its leading comment lines) goes into @GAME_CARDS@. Every text is HTML-escaped.
+# does, their words as --help prints them; on a game's own page followed by the tables of its
+# touch controls and its gamepad, which the page's controls.js makes); with CARD, each game's
+# card (the template CARD, without its leading comment lines) goes into @GAME_CARDS@. Every text
+# is HTML-escaped.
 # Usage: cmake -DTEMPLATE=... -DOUTPUT=... -DGAMES='a|b' -DHELP_PROGRAMS='a.js|b.js'
 #              -DDESKTOP_ENTRIES='a.desktop|b.desktop' -DNODE=... [-DCARD=...] [-DVERSION=...]
 #              -P web_page.cmake
@@ -51,6 +53,50 @@ function(controls_table text out)
         endif()
         escape_html("${CMAKE_MATCH_1}" key)
         escape_html("${CMAKE_MATCH_3}" action)
+        string(APPEND table "<tr><th>${key}</th><td>${action}</td></tr>\n")
+    endforeach()
+    string(APPEND table "</table>")
+    set(${out} "${table}" PARENT_SCOPE)
+endfunction()
+
+# Each game's touch controls and gamepad, as controls.js makes them: a row is the control, |,
+# and what it does.
+set(touch_rows_orbitshot
+    "a finger on the game|aim the gun there and charge the shot (the red bar grows)"
+    "the finger lifted|fire, at a speed set by the charge"
+    "End|quit")
+set(pad_rows_orbitshot
+    "left stick or d-pad|move the aim"
+    "A, B, X or Y held|charge the shot, and fire when released"
+    "Back / Select|quit")
+set(touch_rows_wellfight
+    "direction pad|speed the ship up that way (a corner: two ways at once)"
+    "Fire|fire towards the ring"
+    "a finger on the game|aim the ring there and fire at it"
+    "End|quit")
+set(pad_rows_wellfight
+    "d-pad or left stick|speed the ship up that way"
+    "A, B, X or Y|fire towards the ring"
+    "Back / Select|quit")
+set(touch_rows_lander
+    "Left / Right|turn the craft"
+    "Thrust|fire the engine"
+    "a tap on the game|after a message, start the next attempt"
+    "End|quit")
+set(pad_rows_lander
+    "d-pad or left stick|turn the craft (left / right)"
+    "A, B, X or Y|fire the engine, or after a message start the next attempt"
+    "Back / Select|quit")
+
+# A table of the rows (each the control, |, what it does) under its caption.
+function(rows_table caption rows out)
+    set(table "<table class=\"controls\">\n<caption>${caption}</caption>\n")
+    foreach(row IN LISTS rows)
+        string(REPLACE "|" ";" cells "${row}")
+        list(GET cells 0 key)
+        list(GET cells 1 action)
+        escape_html("${key}" key)
+        escape_html("${action}" action)
         string(APPEND table "<tr><th>${key}</th><td>${action}</td></tr>\n")
     endforeach()
     string(APPEND table "</table>")
@@ -108,6 +154,10 @@ foreach(game program entry IN ZIP_LISTS GAMES HELP_PROGRAMS DESKTOP_ENTRIES)
     if(DEFINED CARD)
         string(CONFIGURE "${card_template}" card @ONLY)
         string(APPEND GAME_CARDS "${card}")
+    else()
+        rows_table("On a touch screen:" "${touch_rows_${game}}" touch)
+        rows_table("With a gamepad:" "${pad_rows_${game}}" pad)
+        string(APPEND CONTROLS "\n${touch}\n${pad}")
     endif()
 endforeach()
 configure_file(${TEMPLATE} ${OUTPUT} @ONLY)

@@ -3,11 +3,12 @@
 
 # The pages the games are played in, made into the build's top folder beside the games' programs
 # (GAME.js and GAME.wasm): index.html, the front page; GAME.html, a page per game; page.js and
-# page.css, which they share; each game's picture (GAME.png) and icon (GAME.svg); the web app
-# manifests that a page added to a home screen opens by (index.webmanifest, GAME.webmanifest);
-# LICENSE.txt, and in licences/ those of what the programs hold. A page shows the game's own
-# --help text: each game is linked a second time, for node (GAME_help), which prints it at build
-# time. A game's manifest is filled as its page is, from the game's name and line.
+# page.css, which they share, and controls.js and controls.css, the games' touch controls and
+# gamepads; each game's picture (GAME.png) and icon (GAME.svg); the web app manifests that a page
+# added to a home screen opens by (index.webmanifest, GAME.webmanifest); LICENSE.txt, and in
+# licences/ those of what the programs hold. A page shows the game's own --help text: each game
+# is linked a second time, for node (GAME_help), which prints it at build time. A game's manifest
+# is filled as its page is, from the game's name and line.
 set(ARCADE_TRIO_WEB_GAMES orbitshot wellfight lander) # in the order the front page shows them
 
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
@@ -17,7 +18,7 @@ endif()
 include(${CMAKE_CURRENT_LIST_DIR}/web_runtime_licences.cmake)
 
 set(web_sources ${PROJECT_SOURCE_DIR}/web)
-foreach(file IN ITEMS page.js page.css index.webmanifest)
+foreach(file IN ITEMS page.js page.css controls.js controls.css index.webmanifest)
     configure_file(${web_sources}/${file} ${PROJECT_BINARY_DIR}/${file} COPYONLY)
 endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt COPYONLY)

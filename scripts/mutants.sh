@@ -30,7 +30,8 @@
 # not compile.
 #
 # MUTANTS_DIR=DIR keeps the scratch copy and its build in DIR between runs, so that a second
-# run rebuilds only what changed. The exit status is 0 when every mutant run was killed.
+# run rebuilds only what changed. For web, MUTANTS_WEB_TESTS=REGEX runs only the browser tests
+# whose ctest names it matches (web_lander_controls, say), for breaks that only those can see. The exit status is 0 when every mutant run was killed.
 #
 # Catalogue format (GAME/tests/mutants.txt): blocks separated by blank lines.
 #   ## NAME: what the change breaks, in one line
@@ -180,7 +181,8 @@ run_tests() {
     [ "$game" != windows ] || runs=("$windows_tests --gtest_filter=EveryStart.*"
         "$windows_tests --gtest_filter=-OrbitshotCountdown.*:EveryStart.*"
         "$windows_tests --gtest_filter=OrbitshotCountdown.*")
-    [ "$game" != web ] || runs=("ctest -L web --stop-on-failure")
+    [ "$game" != web ] ||
+        runs=("ctest -L web ${MUTANTS_WEB_TESTS:+-R $MUTANTS_WEB_TESTS} --stop-on-failure")
     for program in "${runs[@]}"; do
         run_program "$log" "$program" || return 1
     done

@@ -7,8 +7,8 @@
 # SHA-256 sum in arcade-trio-VERSION-web.zip.sha256, both in OUTDIR (build/dist by default).
 # VERSION is the project's version in CMakeLists.txt. The zip's root is the site, as a static
 # web server or a games site takes it: index.html, each game's page, program and picture
-# (GAME.html, GAME.js, GAME.wasm, GAME.png, GAME.svg, GAME.webmanifest), page.js, page.css and
-# index.webmanifest; LICENSE.txt, the
+# (GAME.html, GAME.js, GAME.wasm, GAME.png, GAME.svg, GAME.webmanifest), page.js, page.css,
+# controls.js, controls.css and index.webmanifest; LICENSE.txt, the
 # project's licence; and licences/, the licences of what the programs hold, as the web build
 # gathered them (the game library's from its source, Emscripten's runtime's from Debian's
 # emscripten package). The zip is the same on every run from the same sources, whatever the
@@ -43,7 +43,7 @@ cmake --preset web --fresh >&2
 cmake --build --preset web >&2
 
 games=(orbitshot wellfight lander)
-entries=(index.html index.webmanifest page.css page.js LICENSE.txt)
+entries=(index.html index.webmanifest page.css page.js controls.css controls.js LICENSE.txt)
 for g in "${games[@]}"; do
     entries+=("$g.html" "$g.js" "$g.wasm" "$g.png" "$g.svg" "$g.webmanifest")
 done

@@ -39,6 +39,7 @@
     let compiled = null; // the game's WebAssembly module, compiled once
     let errorLines = []; // what the running game wrote on stderr
     let gameSize = null; // [width, height] of the game's screen, once it has opened it
+    let module = null; // the running game's Module
 
     // Puts the sentence in the canvas's place, with the button labelled offer if there is one.
     function say(sentence, offer) {
@@ -137,10 +138,12 @@
             canvas.hidden = false;
             layOut();
             canvas.focus();
+            window.dispatchEvent(new Event('arcade-game-started'));
         }).observe(watched, {attributes: true, attributeFilter: ['width', 'height']});
     }
 
     function ended(status) {
+        window.dispatchEvent(new Event('arcade-game-ended'));
         if (status === 0) {
             state = 'ended';
             say('The game has ended. Press Enter or the button to play again.', 'Play again');
@@ -167,7 +170,7 @@
         canvas = fresh;
         showCanvasWhenSized(canvas);
         say(`${name} is starting.`, null);
-        globalThis.ArcadeGame({
+        module = {
             canvas,
             instantiateWasm(imports, receive) {
                 WebAssembly.instantiate(compiled, imports).then(
@@ -184,7 +187,8 @@
             },
             onExit: ended,
             onAbort: crashed,
-        }).catch((error) => {
+        };
+        globalThis.ArcadeGame(module).catch((error) => {
             if (state === 'loading' || state === 'running')
                 crashed(error && error.message ? error.message : String(error));
         });
@@ -251,6 +255,9 @@
             return;
         start();
     }
+
+    // What the page's touch controls and gamepads (controls.js) need of the running game.
+    window.arcadePage = {game, canvas: () => canvas, module: () => module, state: () => state};
 
     playAgain.addEventListener('click', replay);
     window.addEventListener('keydown', (event) => {

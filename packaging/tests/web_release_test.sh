@@ -30,6 +30,7 @@ zip_path, epoch = sys.argv[1:3]
 release_time = time.gmtime(int(epoch))[:6]
 wanted_files = ["index.html", "index.webmanifest", "page.js", "page.css", "LICENSE.txt",
                 "licences/Allegro.txt"]
+wanted_files += ["controls.js", "controls.css"]
 for game in ("orbitshot", "wellfight", "lander"):
     wanted_files += [f"{game}.html", f"{game}.js", f"{game}.wasm", f"{game}.webmanifest"]
 bad = []

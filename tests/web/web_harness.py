@@ -507,3 +507,92 @@ def number_ticks(groups, nominal_period_s):
             offset = round(guesses[len(guesses) // 2])
         out += [(k + offset, t) for k, t in group]
     return out
+
+
+# --- Touch and gamepads -------------------------------------------------------------------------
+
+
+def emulate_touch_screen(browser, width, height, scale=1):
+    """Makes the tab a touch screen of width x height CSS pixels (a phone's or a tablet's, with
+    five touch points): set before the page loads, it holds for every page opened after."""
+    browser.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                deviceScaleFactor=scale, mobile=True)
+    browser.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+
+class Fingers:
+    """Fingers on the page's touch screen, at page points in CSS pixels. Each event is sent as a
+    touch screen sends it, with every finger still down."""
+
+    def __init__(self, browser):
+        self.browser = browser
+        self.down = {}  # finger: (x, y)
+
+    def _send(self, kind):
+        points = [{"x": x, "y": y, "id": finger} for finger, (x, y) in self.down.items()]
+        self.browser.cdp("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    def put(self, finger, x, y):
+        self.down[finger] = (x, y)
+        self._send("touchStart")
+
+    def move(self, finger, x, y, steps=1):
+        x0, y0 = self.down[finger]
+        for step in range(1, steps + 1):
+            self.down[finger] = (x0 + (x - x0) * step / steps, y0 + (y - y0) * step / steps)
+            self._send("touchMove")
+
+    def lift(self, finger):
+        del self.down[finger]
+        self._send("touchEnd")
+
+    def tap(self, x, y, hold_s=0.05):
+        finger = max(self.down, default=0) + 1
+        self.put(finger, x, y)
+        time.sleep(hold_s)
+        self.lift(finger)
+
+    def cancel(self):
+        self.down.clear()
+        self._send("touchCancel")
+
+
+# A gamepad of the standard mapping for the tests, in place of the browser's: no protocol drives
+# a real one. navigator.getGamepads() lists the pads plugged in; the test presses their buttons,
+# moves their sticks and unplugs them (with the browser's event, or by their leaving the list
+# alone, as some browsers do).
+TEST_PADS_JS = """
+(function () {
+    const pads = [null, null, null, null];
+    Object.defineProperty(navigator, 'getGamepads', {value: () => pads.slice()});
+    window.arcadeTestPad = {
+        plug(index) {
+            pads[index] = {id: 'Test pad (STANDARD GAMEPAD)', index, connected: true,
+                           mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0],
+                           buttons: Array.from({length: 17},
+                                               () => ({pressed: false, touched: false, value: 0}))};
+        },
+        button(index, button, down) {
+            pads[index].buttons[button] = {pressed: down, touched: down, value: down ? 1 : 0};
+        },
+        stick(index, x, y) {
+            pads[index].axes = [x, y, 0, 0];
+        },
+        unplug(index, withEvent) {
+            const pad = pads[index];
+            pads[index] = null;
+            pad.connected = false;
+            if (withEvent) {
+                const event = new Event('gamepaddisconnected');
+                event.gamepad = pad;
+                window.dispatchEvent(event);
+            }
+        },
+    };
+})();
+"""
+
+
+def use_test_pads(browser):
+    """Puts the test's gamepads in place of the browser's in every page opened after."""
+    browser.cdp("Page.addScriptToEvaluateOnNewDocument", source=TEST_PADS_JS)

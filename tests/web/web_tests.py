@@ -13,8 +13,9 @@ import math
 import time
 import unittest
 
-from web_harness import (Browser, Site, fingerprints_in, frames_in, number_ticks, poll,
-                         reference_output, robust_fit)
+from web_harness import (Browser, Fingers, Site, emulate_touch_screen, fingerprints_in,
+                         frames_in, number_ticks, poll, reference_output, robust_fit,
+                         use_test_pads)
 
 PAGE_DEADLINE_S = 30  # the page, its program compiled, the first frame, on a loaded machine
 SEEN_DEADLINE_S = 5  # for the game to show what a key or the pointer changed
@@ -641,6 +642,661 @@ class LanderGame(GameCase):
 @table(COMMON_CASES + [("fall_ends_in_the_red_message", "fall_ends_in_the_red_message", ())])
 class Lander(LanderGame):
     pass
+
+
+# --- Touch controls and gamepads -----------------------------------------------------------------
+
+# A large tablet in landscape, in CSS pixels: room for the game at its own size beside its help and
+# its controls.
+TOUCH_SCREEN = (1800, 1000)
+# The standard mapping's buttons.
+PAD_A, PAD_BACK, PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT = 0, 8, 12, 13, 14, 15
+STILL_S = 0.4  # how long a let-go key is watched for having no effect
+
+
+class ControlsCase:
+    """Mixed into a game's class: its page on a touch screen, driven by fingers, with the test's
+    gamepads in place of the browser's."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        emulate_touch_screen(cls.browser, *TOUCH_SCREEN)
+        use_test_pads(cls.browser)
+        cls.fingers = Fingers(cls.browser)
+
+    def tearDown(self):
+        if self.fingers.down:
+            self.fingers.cancel()
+        super().tearDown()
+
+    def start(self, scale=1):
+        """The page with the game running and its touch controls shown: a touch anywhere shows
+        them where the page did not take the screen for a touch screen at once."""
+        b = self.browser
+        b.open(self.page)
+        shown = poll(lambda: b.js("const c = document.querySelector('canvas');"
+                                  "return c && !c.hidden && c.width > 0") and
+                     b.canvas_size() == [self.width, self.height], PAGE_DEADLINE_S)
+        self.assertTrue(shown, f"no canvas shown: {b.body_text()!r} {b.console_text()}")
+        if not self.controls_shown():
+            self.fingers.tap(2, 2)
+        self.assertTrue(self.controls_shown(), "no touch controls shown after a touch")
+
+    def controls_shown(self):
+        return self.browser.js("return getComputedStyle(document.getElementById("
+                               "'touch-controls')).display !== 'none'")
+
+    def centre_of(self, selector):
+        return self.browser.js("const r = document.querySelector(arguments[0])"
+                               "    .getBoundingClientRect();"
+                               "return r.width ? [r.left + r.width / 2, r.top + r.height / 2]"
+                               "               : null", selector)
+
+    def control(self, label):
+        """The middle of the touch control that aria-label names."""
+        at = self.centre_of(f'#touch-controls [aria-label="{label}"]')
+        self.assertIsNotNone(at, f"no {label} control shown")
+        return at
+
+    def pad(self, action, *args):
+        self.browser.js(f"arcadeTestPad.{action}(...arguments)", *args)
+
+    def pad_status(self):
+        return self.browser.js("return document.querySelector('.pad-status').textContent")
+
+    def plug_pad(self):
+        """Pad 0 plugged in: the page asked for a button before, and names the pad once seen."""
+        self.assertIn("Press one of its buttons", self.pad_status())
+        self.pad("plug", 0)
+        self.assertTrue(poll(lambda: "Test pad" in self.pad_status(), SEEN_DEADLINE_S),
+                        f"the pad is not named: {self.pad_status()!r}")
+
+    # The cases every game has -----------------------------------------------------------------
+
+    def end_then_a_tap_plays_again(self, how):
+        """End (the touch control, or the pad's Back) ends the game as Escape does, and a tap
+        on Play again (a touch alone, which gives no click) starts one new game."""
+        b = self.browser
+        self.start()
+        self.prepare_time()
+        self.assertTrue(self.wait_time_at_least(self.ticks_played), "the game's time did not run")
+        if how == "touch":
+            self.fingers.tap(*self.control("End"))
+        else:
+            self.plug_pad()
+            self.pad("button", 0, PAD_BACK, True)
+            time.sleep(0.1)
+            self.pad("button", 0, PAD_BACK, False)
+        self.assertTrue(poll(lambda: ENDED in b.body_text(), PAGE_DEADLINE_S),
+                        f"End did not end the game: {b.body_text()!r}")
+        b.js("window.arcadeStarts = 0;"
+             "addEventListener('arcade-game-started', () => arcadeStarts++)")
+        self.fingers.tap(*self.centre_of("#play-again"))
+        self.assertTrue(poll(lambda: b.js("return arcadeStarts") >= 1, PAGE_DEADLINE_S),
+                        "a tap on Play again did not start a game")
+        self.prepare_time()
+        fresh = poll(lambda: (t := self.game_time()) is not None and t < self.ticks_fresh,
+                     PAGE_DEADLINE_S)
+        self.assertTrue(fresh, "the game started is not a new one")
+        self.assertEqual(b.js("return arcadeStarts"), 1, "a tap on Play again started two games")
+
+
+CONTROLS_CASES = [
+    ("end_control_ends_then_a_tap_plays_again", "end_then_a_tap_plays_again", ("touch",)),
+    ("pad_back_ends_then_a_tap_plays_again", "end_then_a_tap_plays_again", ("pad",)),
+]
+
+
+@table(CONTROLS_CASES + [
+    ("finger_aims_charges_and_fires", "finger_aims_charges_and_fires", ()),
+    ("pad_aims_charges_and_fires", "pad_aims_charges_and_fires", ()),
+])
+class OrbitshotControls(ControlsCase, OrbitshotGame):
+    def charge_bar(self):
+        """The red pixels of the charge bar's row above the gun."""
+        row = self.gun_box[1] - 4
+        picture = self.browser.pixels(300, row, 200, 1)
+        return sum(is_red(picture.at(x, row)) for x in range(300, 500))
+
+    def finger_aims_charges_and_fires(self):
+        """A finger put on the game turns the gun to it and charges the shot; moved, the gun
+        follows it, still charging; lifted, it fires (the bar goes)."""
+        f = self.fingers
+        self.start()
+        self.assertEqual(self.charge_bar(), 0, "a charge bar before the finger")
+        f.put(1, *self.browser.page_point(120, 100))
+        self.assertTrue(self.gun_aimed_at(120, 100), "the gun did not turn to the finger")
+        self.assertTrue(poll(lambda: self.charge_bar() >= 5, SEEN_DEADLINE_S),
+                        "the finger did not charge the shot")
+        f.move(1, *self.browser.page_point(700, 80), steps=5)
+        self.assertTrue(self.gun_aimed_at(700, 80), "the gun did not follow the finger")
+        self.assertGreater(self.charge_bar(), 0, "moving the finger let go of the charge")
+        f.lift(1)
+        self.assertTrue(poll(lambda: self.charge_bar() == 0, SEEN_DEADLINE_S),
+                        "lifting the finger did not fire the shot")
+
+    def pad_aims_charges_and_fires(self):
+        """The left stick moves the aim (the gun turns to a corner it pushes it into) and the
+        d-pad too; the stick within its dead zone leaves it; A held charges the shot, and
+        released fires it."""
+        self.start()
+        self.plug_pad()
+        for move, corner in [(("stick", 0, 0.8, -0.8), (799, 0)),
+                             (("stick", 0, -1.0, 0.0), (0, 0)),
+                             (("button", 0, PAD_DOWN, True), (0, 599))]:
+            self.pad(*move)
+            self.assertTrue(self.gun_aimed_at(*corner), f"{move} did not aim at {corner}")
+            self.pad("stick", 0, 0, 0)
+        self.pad("button", 0, PAD_DOWN, False)
+        self.pad("stick", 0, 0.2, -0.2)
+        time.sleep(STILL_S)
+        self.assertTrue(self.gun_aimed_at(0, 599), "the stick moved the aim in its dead zone")
+        self.pad("stick", 0, 0, 0)
+        self.assertEqual(self.charge_bar(), 0, "a charge bar before A")
+        self.pad("button", 0, PAD_A, True)
+        self.assertTrue(poll(lambda: self.charge_bar() >= 5, SEEN_DEADLINE_S),
+                        "A did not charge the shot")
+        self.pad("button", 0, PAD_A, False)
+        self.assertTrue(poll(lambda: self.charge_bar() == 0, SEEN_DEADLINE_S),
+                        "letting go of A did not fire the shot")
+
+
+@table(CONTROLS_CASES + [
+    ("finger_on_the_game_aims_and_fires", "finger_on_the_game_aims_and_fires", ()),
+    ("direction_pad_and_fire_button", "direction_pad_and_fire_button", ()),
+    ("pad_moves_and_fires", "pad_moves_and_fires", ()),
+    ("swipe_and_double_tap_on_a_control_neither_scroll_nor_zoom",
+     "swipe_and_double_tap_neither_scroll_nor_zoom", ()),
+    ("page_hidden_during_a_press_lets_go", "page_hidden_during_a_press_lets_go", ()),
+])
+class WellfightControls(ControlsCase, WellfightGame):
+    # The player's ship is lost in a well within its first half second in every world the
+    # tests meet, as long as nothing steers it: from then on the view stands still and its speed
+    # shows in its shots, which take it on.
+    ship_lost_s = 1.0
+
+    def stream(self):
+        """The mean direction, in degrees clockwise from the right, of the green pixels 6 to 150
+        pixels from the middle, and how many there are."""
+        cx, cy = self.centre
+        return self.browser.js(
+            "const [cx, cy] = arguments, r = 150, w = 2 * r + 1;"
+            "const d = document.querySelector('canvas').getContext('2d')"
+            "    .getImageData(cx - r, cy - r, w, w).data;"
+            "let sx = 0, sy = 0, n = 0;"
+            "for (let y = -r; y <= r; y++) for (let x = -r; x <= r; x++) {"
+            "  const i = 4 * ((y + r) * w + x + r), far = Math.hypot(x, y);"
+            "  if (far < 6 || far > r || !(d[i] < 60 && d[i + 1] > 200 && d[i + 2] < 60))"
+            "    continue;"
+            "  sx += x / far; sy += y / far; n++; }"
+            "return [Math.atan2(sy, sx) * 180 / Math.PI, n];", cx, cy)
+
+    def streams_up_right(self):
+        """Shots that fly up and to the right of straight up, the ring straight up: the ship's
+        speed has grown to the right (they bend further right as it grows, never past level)."""
+        angle, count = self.stream()
+        return count >= 8 and -70 < angle < 0
+
+    def streams_down_left(self):
+        """Shots that fly down and to the left with the ring straight up: the ship's speed has
+        grown down and left at once, which neither way alone does."""
+        angle, count = self.stream()
+        return count >= 8 and 100 < angle < 170
+
+    def straight_up(self):
+        cx, cy = self.centre
+        return cx, cy - 200
+
+    def ring_up(self):
+        up = self.straight_up()
+        self.browser.pointer_to(*up)
+        self.assertTrue(poll(lambda: self.ring_at(*up), SEEN_DEADLINE_S), "no ring up")
+
+    def finger_on_the_game_aims_and_fires(self):
+        """A finger on the game puts the ring under it and fires at it; lifted, the fire stops."""
+        f = self.fingers
+        up = self.straight_up()
+        self.start()
+        self.assertLess(self.shots_towards(*up), 8, "a stream of shots before the finger")
+        f.put(1, *self.browser.page_point(*up))
+        self.assertTrue(poll(lambda: self.ring_at(*up), SEEN_DEADLINE_S),
+                        "the ring did not go under the finger")
+        self.assertTrue(poll(lambda: self.shots_towards(*up) >= 8, SEEN_DEADLINE_S),
+                        "the finger did not fire at the ring")
+        f.lift(1)
+        self.assertTrue(poll(lambda: self.shots_towards(*up) < 3, SEEN_DEADLINE_S),
+                        "the fire went on after the finger was lifted")
+
+    def direction_pad_and_fire_button(self):
+        """Fire, held, fires at the ring; a second finger on the pad's right bends the shots to
+        the right (the ship's speed), and slid to its lower left corner makes the ship speed
+        down and left at once."""
+        f = self.fingers
+        up = self.straight_up()
+        self.start()
+        self.ring_up()
+        time.sleep(self.ship_lost_s)
+        f.put(1, *self.control("Fire"))
+        self.assertTrue(poll(lambda: self.shots_towards(*up) >= 8, SEEN_DEADLINE_S),
+                        "Fire did not fire at the ring")
+        left, top, width, height = self.browser.js(
+            "const r = document.querySelector('#touch-controls .direction-pad')"
+            "    .getBoundingClientRect(); return [r.left, r.top, r.width, r.height]")
+        f.put(2, left + 0.85 * width, top + 0.5 * height)
+        self.assertTrue(poll(self.streams_up_right, SEEN_DEADLINE_S),
+                        "the pad's right did not speed the ship to the right")
+        f.move(2, left + 0.15 * width, top + 0.85 * height, steps=4)
+        self.assertTrue(poll(self.streams_down_left, 2 * SEEN_DEADLINE_S),
+                        f"the pad's lower left corner did not speed the ship down and left "
+                        f"(the shots' mean direction and count: {self.stream()})")
+
+    def pad_moves_and_fires(self):
+        """A fires at the ring, the d-pad's right bends the shots, the left stick down and left
+        speeds the ship both ways at once; letting go of A stops the fire."""
+        up = self.straight_up()
+        self.start()
+        self.ring_up()
+        time.sleep(self.ship_lost_s)
+        self.plug_pad()
+        self.pad("button", 0, PAD_A, True)
+        self.assertTrue(poll(lambda: self.shots_towards(*up) >= 8, SEEN_DEADLINE_S),
+                        "A did not fire at the ring")
+        self.pad("button", 0, PAD_RIGHT, True)
+        self.assertTrue(poll(self.streams_up_right, SEEN_DEADLINE_S),
+                        "the d-pad's right did not speed the ship to the right")
+        self.pad("button", 0, PAD_RIGHT, False)
+        self.pad("stick", 0, -0.7, 0.7)
+        self.assertTrue(poll(self.streams_down_left, 2 * SEEN_DEADLINE_S),
+                        f"the stick down and left did not speed the ship both ways "
+                        f"(the shots' mean direction and count: {self.stream()})")
+        self.pad("stick", 0, 0, 0)
+        self.pad("button", 0, PAD_A, False)
+        self.assertTrue(poll(lambda: self.stream()[1] < 3, SEEN_DEADLINE_S),
+                        "the fire went on after A was let go")
+
+    def page_hidden_during_a_press_lets_go(self):
+        """Fire, held by a finger that the page then loses (another tab in front of it), fires
+        no more when the page comes back."""
+        up = self.straight_up()
+        self.start()
+        self.ring_up()
+        self.fingers.put(1, *self.control("Fire"))
+        self.assertTrue(poll(lambda: self.shots_towards(*up) >= 8, SEEN_DEADLINE_S),
+                        "Fire did not fire at the ring")
+        self.browser.away("tab", 0.5)
+        self.assertTrue(poll(lambda: self.shots_towards(*up) < 3, SEEN_DEADLINE_S),
+                        "the fire went on after the page was hidden: Fire stuck")
+
+    def swipe_and_double_tap_neither_scroll_nor_zoom(self):
+        """On a page made taller than the screen, a swipe on the help scrolls it (as the test's
+        touches can), but a swipe and a double tap on a control and on the game scroll nothing
+        and zoom nothing."""
+        b, f = self.browser, self.fingers
+        self.start()
+        b.js("document.documentElement.style.minHeight = '300vh'")
+        view = lambda: b.js("return [scrollX, scrollY, visualViewport.scale]")
+
+        def swipe(x, y):
+            f.put(1, x, y)
+            f.move(1, x, y - 300, steps=6)
+            f.lift(1)
+
+        for where in ["Fire", "Up", "game"]:
+            x, y = self.control(where) if where != "game" else b.page_point(400, 500)
+            swipe(x, y)
+            f.tap(x, y)
+            f.tap(x, y)
+            time.sleep(0.5)
+            self.assertEqual(view(), [0, 0, 1],
+                             f"a swipe or a double tap on {where} moved the page")
+        help_x, help_y = self.centre_of(".help h1")
+        swipe(help_x, help_y + 300)
+        self.assertTrue(poll(lambda: view()[1] > 0, SEEN_DEADLINE_S),
+                        "a swipe on the help did not scroll the page: the test cannot tell")
+
+
+# Follows the lander's craft from within the page, every few milliseconds, and keeps the moment
+# each new place of its middle is first seen (in s) with the place: a look of a small square
+# around where it was last, or of the whole box when it is not there.
+WATCH_CRAFT_JS = """
+const [bx, by, bw, bh] = arguments;
+const canvas = document.querySelector('canvas');
+window.arcadeCraft = [];
+let last = null;
+const look = (x0, y0, w, h) => {
+    const d = canvas.getContext('2d').getImageData(x0, y0, w, h).data;
+    let top = -1, bottom = -1, left = w, right = -1;
+    for (let y = 0; y < h; y++) for (let x = 0; x < w; x++) {
+        const i = 4 * (y * w + x);
+        if (d[i] > 200 && d[i + 1] > 200 && d[i + 2] > 200) {
+            if (top < 0) top = y;
+            bottom = y; left = Math.min(left, x); right = Math.max(right, x);
+        }
+    }
+    return top < 0 ? null : [x0 + (left + right) / 2, y0 + (top + bottom) / 2];
+};
+window.arcadeCraftWatch = setInterval(() => {
+    let at = null;
+    if (last) {
+        const x0 = Math.max(bx, Math.round(last[0]) - 40);
+        const y0 = Math.max(by, Math.round(last[1]) - 40);
+        at = look(x0, y0, Math.min(80, bx + bw - x0), Math.min(80, by + bh - y0));
+    }
+    at = at || look(bx, by, bw, bh);
+    if (at && (!last || at[0] !== last[0] || at[1] !== last[1]))
+        arcadeCraft.push([performance.now() / 1000, at[0], at[1]]);
+    last = at;
+}, 4);
+"""
+
+
+def parabola_curvature(points):
+    """The second derivative (twice the t² term) of the least-squares parabola through the
+    (t, value) points."""
+    t0 = points[0][0]
+    rows = [(1.0, t - t0, (t - t0) ** 2, v) for t, v in points]
+    # The normal equations, solved by Gauss-Jordan elimination.
+    m = [[sum(r[i] * r[j] for r in rows) for j in range(3)] + [sum(r[i] * r[3] for r in rows)]
+         for i in range(3)]
+    for i in range(3):
+        pivot = m[i][i]
+        m[i] = [v / pivot for v in m[i]]
+        for k in range(3):
+            if k != i:
+                m[k] = [a - m[k][i] * b for a, b in zip(m[k], m[i])]
+    return 2 * m[2][3]
+
+
+# The craft's heading in one look at a frame of the lander (a craft falling fast moves between
+# two looks): None once it is gone or the outcome's red shows; else the direction of its nose (the
+# white pixels within 6 pixels of the middle of its hull) and its middle, in canvas pixels.
+HEADING_JS = """
+const [x0, y0, w, h] = arguments;
+const d = document.querySelector('canvas').getContext('2d').getImageData(x0, y0, w, h).data;
+const white = (i) => d[i] > 200 && d[i + 1] > 200 && d[i + 2] > 200;
+let top = -1, bottom = -1, left = w, right = -1;
+for (let y = 0; y < h; y++) for (let x = 0; x < w; x++) {
+    const i = 4 * (y * w + x);
+    if (white(i)) {
+        if (top < 0) top = y;
+        bottom = y; left = Math.min(left, x); right = Math.max(right, x);
+    } else if (d[i] > 200 && d[i + 1] < 60 && d[i + 2] < 60) {
+        return null;
+    }
+}
+if (top < 0) return null;
+const cx = (left + right) / 2, cy = (top + bottom) / 2;
+let nx = 0, ny = 0;
+for (let y = top; y <= bottom; y++) for (let x = left; x <= right; x++)
+    if (white(4 * (y * w + x)) && Math.hypot(x - cx, y - cy) <= 6) { nx += x - cx; ny += y - cy; }
+return [Math.atan2(ny, nx), x0 + cx, y0 + cy];
+"""
+
+
+@table(CONTROLS_CASES + [
+    ("two_fingers_turn_and_thrust_at_once", "in_an_attempt", ("two_fingers",)),
+    ("finger_slid_from_left_to_right_turns_the_other_way", "in_an_attempt", ("slide",)),
+    ("tap_on_the_game_starts_the_next_attempt", "next_attempt_starts", ("touch",)),
+    ("finger_beside_a_button_presses_it", "in_an_attempt", ("beside_the_button",)),
+    ("cancelled_touch_lets_go", "in_an_attempt", ("cancelled",)),
+    ("finger_lifted_leaves_the_keyboards_key_held", "in_an_attempt", ("with_the_keyboard",)),
+    ("pad_turns_the_craft", "in_an_attempt", ("pad_turns",)),
+    ("pad_stick_in_its_dead_zone_turns_nothing", "in_an_attempt", ("pad_dead_zone",)),
+    ("pad_fires_the_engine", "in_an_attempt", ("pad_thrusts",)),
+    ("pad_a_starts_the_next_attempt", "next_attempt_starts", ("pad",)),
+    ("pad_unplugged_during_a_press_lets_go", "in_an_attempt", ("pad_unplugged_with_event",)),
+    ("pad_gone_from_the_list_during_a_press_lets_go", "in_an_attempt",
+     ("pad_unplugged_silently",)),
+])
+class LanderControls(ControlsCase, LanderGame):
+    # The whole field between the walls: thrust while turning takes the craft far to one side.
+    fall_box = (24, 0, 592, 456)
+    thrust, gravity = 0.4 * 30 * 30, 0.3 * 30 * 30  # px/s², from px/tick² at 30 ticks/s
+    # The craft starts cut by the field's top edge, which makes its heading out: from this row of
+    # its middle on it is whole.
+    whole_y = 25
+
+    def heading(self):
+        """The craft's heading and middle, and the time it was seen; None once it is gone."""
+        found = self.browser.js(HEADING_JS, *self.fall_box)
+        return found and (*found, time.monotonic())
+
+    def turning(self, enough, deadline_s):
+        """Follows the craft's heading, look after look (each a small part of a turn), adding
+        up its turns (clockwise positive) until enough(turn), where turn is the total since the
+        heading furthest the other way, or the deadline: that turn, or None when the attempt
+        ends first."""
+        last = self.heading()
+        total = furthest = 0
+        sign = 1 if enough(1) else -1  # the way that counts
+        end = time.monotonic() + deadline_s
+        while last and not enough(total - furthest) and time.monotonic() < end:
+            now = self.heading()
+            if not now:
+                return None
+            total += math.remainder(now[0] - last[0], 2 * math.pi)
+            furthest = min(furthest * sign, total * sign) * sign
+            last = now
+        return total - furthest if last else None
+
+    def turned(self, at_least):
+        """Whether the craft turns by at_least radians (clockwise when positive) from now, or
+        from its heading furthest the other way meanwhile."""
+        def enough(turn):
+            return turn >= at_least if at_least > 0 else turn <= at_least
+
+        turn = self.turning(enough, SEEN_DEADLINE_S)
+        return turn is not None and enough(turn)
+
+    def holds_still(self):
+        """Whether the craft's heading stays as it is while it is watched, look after look (a
+        turning craft turns by more than a radian meanwhile), and the turn seen, added up look
+        by look (None when the attempt ended)."""
+        last = self.heading()
+        total, looks = 0, 0
+        end = time.monotonic() + STILL_S
+        while last and (looks < 3 or time.monotonic() < end):
+            now = self.heading()
+            if not now:
+                return False, None
+            total += math.remainder(now[0] - last[0], 2 * math.pi)
+            last, looks = now, looks + 1
+        if not last:
+            return False, None
+        return abs(total) < 0.3, total
+
+    def push(self, watch_s=0.6):
+        """The engine's push, px/s², while the craft is watched: its acceleration (of the
+        parabolas fitted to its places seen frame by frame) less gravity, whichever way its nose
+        points meanwhile; None when the attempt ends first."""
+        b = self.browser
+        time.sleep(0.1)
+        b.js(WATCH_CRAFT_JS, *self.fall_box)
+        time.sleep(watch_s)
+        track = b.js("clearInterval(arcadeCraftWatch); return arcadeCraft")
+        if not self.heading() or len(track) < 8:
+            return None
+        ax = parabola_curvature([(t, x) for t, x, _ in track])
+        ay = parabola_curvature([(t, y) for t, _, y in track])
+        return math.hypot(ax, ay - self.gravity)
+
+    def next_attempt(self, how="touch"):
+        """A tap on the game, or A on the pad, once the outcome's message ignores keys no
+        more."""
+        self.assertTrue(poll(self.outcome_shown, PAGE_DEADLINE_S), "the attempt did not end")
+        time.sleep(0.6)  # the message ignores keys for 0.4 s
+        if how == "touch":
+            self.fingers.tap(*self.browser.page_point(320, 240))
+        else:
+            self.pad("button", 0, PAD_A, True)
+            time.sleep(0.05)
+            self.pad("button", 0, PAD_A, False)
+
+    def next_attempt_starts(self, how):
+        """After an attempt's message, a tap on the game (or A on the pad) starts the next."""
+        self.start()
+        if how == "pad":
+            self.plug_pad()
+        self.next_attempt(how)
+        self.assertTrue(poll(lambda: not self.outcome_shown() and self.heading(),
+                             SEEN_DEADLINE_S), f"{how} did not start a new attempt")
+
+    def in_an_attempt(self, what):
+        """What the case checks, within one attempt from its start (the craft falls for under
+        two seconds): tried again in the next, a few times, when the attempt ends first or a
+        busy machine's late looks miss it."""
+        self.start()
+        if what.startswith("pad"):
+            self.plug_pad()
+        why = ""
+        for _ in range(5):
+            self.next_attempt()
+            done, why = getattr(self, what)()
+            if self.fingers.down:
+                self.fingers.cancel()
+            if done:
+                return
+        self.fail(why)
+
+    def hold_until_turned(self, press, release, at_least):
+        """Presses, until the craft has turned by at_least radians, then lets go: whether it
+        turned, and if not, why."""
+        if not self.fallen_to(self.whole_y):
+            return False, "the attempt ended"
+        press()
+        try:
+            if self.turned(at_least):
+                return True, ""
+            return False, "did not turn" if self.heading() else "the attempt ended"
+        finally:
+            if release:
+                release()
+
+    def fallen_to(self, y):
+        """Waits for the craft to fall to the row given (the engine, fired at once, could take
+        it up off the field): whether it did in this attempt."""
+        return poll(lambda: (h := self.heading()) and h[2] >= y, SEEN_DEADLINE_S)
+
+    def two_fingers(self):
+        """Right and Thrust held by two fingers at once: the craft turns clockwise and its
+        engine pushes it."""
+        f = self.fingers
+        if not self.fallen_to(self.whole_y):
+            return False, "the attempt ended"
+        f.put(1, *self.control("Right"))
+        f.put(2, *self.control("Thrust"))
+        push = self.push()
+        if push is None:
+            return False, "the attempt ended"
+        if push < 0.5 * self.thrust:
+            return False, f"Thrust did not push ({push:.0f} px/s²) with Right held"
+        return self.turned(0.5), "Right did not turn the craft with Thrust held"
+
+    def slide(self):
+        """A finger on Left turns the craft anticlockwise; slid onto Right, it turns clockwise."""
+        f = self.fingers
+        turned, why = self.hold_until_turned(lambda: f.put(1, *self.control("Left")), None, -0.5)
+        if not turned:
+            return False, f"Left {why} the craft anticlockwise"
+        f.move(1, *self.control("Right"), steps=3)
+        if not self.turned(0.5):
+            return False, "the finger slid onto Right did not turn the craft clockwise"
+        return True, ""
+
+    def let_go_by(self, how):
+        """Right, held by a finger, then the finger lost: the craft turns no more."""
+        f = self.fingers
+        turned, why = self.hold_until_turned(lambda: f.put(1, *self.control("Right")), how, 0.3)
+        if not turned:
+            return False, f"Right {why} the craft"
+        still, turn = self.holds_still()
+        return still, f"the craft went on turning ({turn} rad): Right stuck"
+
+    def cancelled(self):
+        return self.let_go_by(self.fingers.cancel)
+
+    def beside_the_button(self):
+        """A finger 8 CSS px beside the Right button as drawn, on its side away from Left,
+        presses it: the hit area is larger than the button."""
+        right_box = self.browser.js(
+            "const r = document.querySelector('#touch-controls [aria-label=\"Right\"]')"
+            "    .getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]")
+        left_x, _ = self.control("Left")
+        x = right_box[2] + 8 if left_x < right_box[0] else right_box[0] - 8
+        y = (right_box[1] + right_box[3]) / 2
+        turned, why = self.hold_until_turned(lambda: self.fingers.put(1, x, y), None, 0.5)
+        return turned, f"a finger beside Right {why} the craft"
+
+    def with_the_keyboard(self):
+        """Right held on the keyboard and by a finger: the finger lifted, the craft goes on
+        turning; Right let go on the keyboard too, it stops."""
+        b, f = self.browser, self.fingers
+        b.key("ArrowRight", True)
+        try:
+            turned, why = self.hold_until_turned(lambda: f.put(1, *self.control("Right")),
+                                                 lambda: f.lift(1), 0.3)
+            if not turned:
+                return False, f"Right {why} the craft"
+            still, turn = self.holds_still()
+            if still or turn is None:
+                return False, "the finger lifted let go of the keyboard's Right"
+        finally:
+            b.key("ArrowRight", False)
+        still, turn = self.holds_still()
+        return still, f"the craft went on turning ({turn} rad) once both let go"
+
+    def pad_turns(self):
+        """The d-pad's right turns the craft clockwise, the stick's left anticlockwise."""
+        pad = self.pad
+        turned, why = self.hold_until_turned(lambda: pad("button", 0, PAD_RIGHT, True),
+                                             lambda: pad("button", 0, PAD_RIGHT, False), 0.5)
+        if not turned:
+            return False, f"the d-pad's right {why} the craft clockwise"
+        turned, why = self.hold_until_turned(lambda: pad("stick", 0, -1.0, 0.0),
+                                             lambda: pad("stick", 0, 0.0, 0.0), -0.5)
+        return turned, f"the stick's left {why} the craft anticlockwise"
+
+    def pad_dead_zone(self):
+        """The stick pushed a little (within its dead zone) to the right turns nothing."""
+        pad = self.pad
+        if not self.fallen_to(self.whole_y):
+            return False, "the attempt ended"
+        pad("stick", 0, 0.2, 0.0)
+        still, turn = self.holds_still()
+        pad("stick", 0, 0.0, 0.0)
+        return still, f"the stick turned the craft ({turn} rad) within its dead zone"
+
+    def pad_thrusts(self):
+        """A fires the engine."""
+        pad = self.pad
+        if not self.fallen_to(60):
+            return False, "the attempt ended"
+        pad("button", 0, PAD_A, True)
+        try:
+            push = self.push()
+        finally:
+            pad("button", 0, PAD_A, False)
+        if push is None:
+            return False, "the attempt ended"
+        return push >= 0.5 * self.thrust, f"A did not fire the engine ({push:.0f} px/s²)"
+
+    def pad_unplugged(self, with_event):
+        """The d-pad's right held, then the pad unplugged: the craft turns no more."""
+        pad = self.pad
+        pad("plug", 0)  # again, after an earlier attempt's unplugging
+        turned, why = self.hold_until_turned(lambda: pad("button", 0, PAD_RIGHT, True),
+                                             lambda: pad("unplug", 0, with_event), 0.3)
+        if not turned:
+            return False, f"the d-pad's right {why} the craft"
+        still, turn = self.holds_still()
+        return still, f"the craft went on turning ({turn} rad): the unplugged pad's right stuck"
+
+    def pad_unplugged_with_event(self):
+        return self.pad_unplugged(True)
+
+    def pad_unplugged_silently(self):
+        return self.pad_unplugged(False)
 
 
 # --- Tick rates ---------------------------------------------------------------------------------
