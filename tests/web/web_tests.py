@@ -1094,10 +1094,10 @@ class LanderControls(ControlsCase, LanderGame):
         """Thrust held by one finger fires the engine; Right, held by a second finger as well,
         turns the craft meanwhile."""
         f = self.fingers
-        if not self.fallen_to(60):  # the engine could take the craft up off the field
+        if not self.fallen_to(40):  # the engine could take the craft up off the field
             return False, "the attempt ended"
         f.put(1, *self.control("Thrust"))
-        push = self.push()
+        push = self.push(0.4)
         if push is None:
             return False, "the attempt ended"
         if push < 0.5 * self.thrust:
