@@ -1092,7 +1092,7 @@ class LanderControls(ControlsCase, LanderGame):
 
     def two_fingers(self):
         """Thrust held by one finger fires the engine; Right, held by a second finger as well,
-        turns the craft meanwhile."""
+        turns the craft meanwhile, and the engine goes on pushing it."""
         f = self.fingers
         if not self.fallen_to(40):  # the engine could take the craft up off the field
             return False, "the attempt ended"
@@ -1103,7 +1103,12 @@ class LanderControls(ControlsCase, LanderGame):
         if push < 0.5 * self.thrust:
             return False, f"Thrust did not push ({push:.0f} px/s²)"
         f.put(2, *self.control("Right"))
-        return self.turned(0.5), "Right did not turn the craft with Thrust held"
+        if not self.turned(0.5):
+            return False, "Right did not turn the craft with Thrust held"
+        push = self.push(0.4)
+        if push is None:
+            return False, "the attempt ended"
+        return push >= 0.5 * self.thrust, f"Thrust did not push ({push:.0f} px/s²) with Right"
 
     def slide(self):
         """A finger on Left turns the craft anticlockwise; slid onto Right, it turns clockwise."""
