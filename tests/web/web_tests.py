@@ -1059,49 +1059,42 @@ class LanderControls(ControlsCase, LanderGame):
         found = self.browser.js(HEADING_JS, *self.fall_box)
         return found and (*found, time.monotonic())
 
-    def turning(self, enough, deadline_s):
-        """Follows the craft's heading, look after look (each a small part of a turn), adding
-        up its turns (clockwise positive) until enough(turn), where turn is the total since the
-        heading furthest the other way, or the deadline: that turn, or None when the attempt
-        ends first."""
-        last = self.heading()
-        total = furthest = 0
-        sign = 1 if enough(1) else -1  # the way that counts
+    def turned(self, at_least, deadline_s=SEEN_DEADLINE_S):
+        """Whether the craft turns by at_least radians (clockwise when positive) from a heading
+        it is seen at, before the deadline or the attempt's end: it is followed look by look,
+        and its heading taken again wherever it has turned as far the other way (a look's
+        heading is a pixel line's, a little out either way)."""
+        way = 1 if at_least > 0 else -1
+        since = self.heading()
         end = time.monotonic() + deadline_s
-        while last and not enough(total - furthest) and time.monotonic() < end:
+        while since and time.monotonic() < end:
             now = self.heading()
             if not now:
-                return None
-            total += math.remainder(now[0] - last[0], 2 * math.pi)
-            furthest = min(furthest * sign, total * sign) * sign
-            last = now
-        return total - furthest if last else None
-
-    def turned(self, at_least):
-        """Whether the craft turns by at_least radians (clockwise when positive) from now, or
-        from its heading furthest the other way meanwhile."""
-        def enough(turn):
-            return turn >= at_least if at_least > 0 else turn <= at_least
-
-        turn = self.turning(enough, SEEN_DEADLINE_S)
-        return turn is not None and enough(turn)
+                return False
+            turn = way * math.remainder(now[0] - since[0], 2 * math.pi)
+            if turn >= abs(at_least):
+                return True
+            if turn <= -abs(at_least):
+                since = now
+        return False
 
     def holds_still(self):
-        """Whether the craft's heading stays as it is while it is watched, look after look (a
-        turning craft turns by more than a radian meanwhile), and the turn seen, added up look
-        by look (None when the attempt ended)."""
-        last = self.heading()
-        total, looks = 0, 0
+        """Whether the craft's heading stays within 0.5 radians of its first while it is
+        watched, look after look (a turning craft turns by more than a radian meanwhile), and
+        the furthest turn seen (None when the attempt ended)."""
+        first = self.heading()
+        furthest, looks = 0, 0
         end = time.monotonic() + STILL_S
-        while last and (looks < 3 or time.monotonic() < end):
+        while first and (looks < 3 or time.monotonic() < end):
             now = self.heading()
             if not now:
                 return False, None
-            total += math.remainder(now[0] - last[0], 2 * math.pi)
-            last, looks = now, looks + 1
-        if not last:
+            turn = math.remainder(now[0] - first[0], 2 * math.pi)
+            furthest = max(furthest, abs(turn))
+            looks += 1
+        if not first:
             return False, None
-        return abs(total) < 0.3, total
+        return furthest < 0.5, furthest
 
     def push(self, watch_s=0.6):
         """The engine's push, px/s², while the craft is watched: its acceleration (of the
@@ -1147,7 +1140,7 @@ class LanderControls(ControlsCase, LanderGame):
         if what.startswith("pad"):
             self.plug_pad()
         why = ""
-        for _ in range(5):
+        for _ in range(4):
             self.next_attempt()
             done, why = getattr(self, what)()
             if self.fingers.down:
@@ -1176,19 +1169,24 @@ class LanderControls(ControlsCase, LanderGame):
         return poll(lambda: (h := self.heading()) and h[2] >= y, SEEN_DEADLINE_S)
 
     def two_fingers(self):
-        """Right and Thrust held by two fingers at once: the craft turns clockwise and its
-        engine pushes it."""
+        """Thrust held by one finger fires the engine; Right, held by a second finger as well,
+        turns the craft meanwhile, and the engine goes on pushing it."""
         f = self.fingers
-        if not self.fallen_to(self.whole_y):
+        if not self.fallen_to(40):  # the engine could take the craft up off the field
             return False, "the attempt ended"
-        f.put(1, *self.control("Right"))
-        f.put(2, *self.control("Thrust"))
-        push = self.push()
+        f.put(1, *self.control("Thrust"))
+        push = self.push(0.4)
         if push is None:
             return False, "the attempt ended"
         if push < 0.5 * self.thrust:
-            return False, f"Thrust did not push ({push:.0f} px/s²) with Right held"
-        return self.turned(0.5), "Right did not turn the craft with Thrust held"
+            return False, f"Thrust did not push ({push:.0f} px/s²)"
+        f.put(2, *self.control("Right"))
+        if not self.turned(0.5):
+            return False, "Right did not turn the craft with Thrust held"
+        push = self.push(0.4)
+        if push is None:
+            return False, "the attempt ended"
+        return push >= 0.5 * self.thrust, f"Thrust did not push ({push:.0f} px/s²) with Right"
 
     def slide(self):
         """A finger on Left turns the craft anticlockwise; slid onto Right, it turns clockwise."""
