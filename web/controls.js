@@ -255,12 +255,12 @@
                         kPadDeadZone);
     }
 
+    // Whether the point is on the game in sight: not on what lies over it, as the help shown.
     function onGame(x, y) {
         const canvas = page.canvas();
         if (!keyboard() || canvas.hidden)
             return false;
-        const box = canvas.getBoundingClientRect();
-        return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+        return document.elementFromPoint(x, y) === canvas;
     }
 
     // What a finger put down at the point does for as long as it is down.

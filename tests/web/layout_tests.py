@@ -14,7 +14,7 @@ import math
 import time
 import unittest
 
-from web_harness import Browser, Screen, Site, poll
+from web_harness import Browser, Screen, Site, poll, table
 
 PAGE_DEADLINE_S = 30  # the page, its program compiled, the first frame, on a loaded machine
 SEEN_DEADLINE_S = 5  # for the page to be laid out again
@@ -207,7 +207,8 @@ class LayoutCase(unittest.TestCase):
         if abs(got[0] - want[0]) > 0.5 or abs(got[1] - want[1]) > 0.5:
             wrong.append(f"the game is shown at {got[0]:.1f}x{got[1]:.1f} device px, not at "
                          f"{want[0]}x{want[1]}, the rule's in a room of {room_w}x{room_h} CSS px")
-        smooth = got[0] < width
+        # Below the game's own size by more than the browser's rounding of a CSS size.
+        smooth = got[0] < width - 0.5
         if page["rendering"] != ("auto" if smooth else "pixelated"):
             wrong.append(f"the game at {got[0]:.1f} device px across is drawn "
                          f"{page['rendering']}, not {'smoothed' if smooth else 'pixelated'}")
@@ -447,17 +448,6 @@ class LayoutCase(unittest.TestCase):
                     status = b.js("return fetch(arguments[0]).then((r) => r.ok &&"
                                   "    r.headers.get('Content-Type'))", icon["src"])
                     self.assertEqual(status, "image/svg+xml", f"the icon {icon['src']}")
-
-
-def table(cases):
-    """Makes a test of each (name, method, arguments) of the table."""
-
-    def add(cls):
-        for name, method, args in cases:
-            setattr(cls, f"test_{name}", lambda self, m=method, a=args: getattr(self, m)(*a))
-        return cls
-
-    return add
 
 
 @table([(f"fits_the_{name}", "fits_the_screen", (name,)) for name in SCREENS] + [

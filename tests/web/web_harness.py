@@ -41,6 +41,17 @@ START_DEADLINE_S = 60  # the server, the browser, a reference program
 REFERENCE_DEADLINE_S = 120
 
 
+def table(cases):
+    """Makes a test of each (name, method, arguments) of the table."""
+
+    def add(cls):
+        for name, method, args in cases:
+            setattr(cls, f"test_{name}", lambda self, m=method, a=args: getattr(self, m)(*a))
+        return cls
+
+    return add
+
+
 def poll(check, deadline_s, pause_s=0.02):
     """check() again and again until it gives something true, or the deadline passes (None)."""
     end = time.monotonic() + deadline_s

@@ -14,7 +14,7 @@ import time
 import unittest
 
 from web_harness import (Browser, Fingers, Site, emulate_touch_screen, fingerprints_in,
-                         frames_in, number_ticks, poll, reference_output, robust_fit,
+                         frames_in, number_ticks, poll, reference_output, robust_fit, table,
                          use_test_pads)
 
 PAGE_DEADLINE_S = 30  # the page, its program compiled, the first frame, on a loaded machine
@@ -176,17 +176,6 @@ class GameCase(unittest.TestCase):
 
     def prepare_time(self):
         pass
-
-
-def table(cases):
-    """Makes a test of each (name, method, arguments) of the table."""
-
-    def add(cls):
-        for name, method, args in cases:
-            setattr(cls, f"test_{name}", lambda self, m=method, a=args: getattr(self, m)(*a))
-        return cls
-
-    return add
 
 
 COMMON_CASES = [
