@@ -14,7 +14,7 @@ import math
 import time
 import unittest
 
-from web_harness import Browser, Screen, Site, poll, table
+from web_harness import Browser, CleanPageCase, Screen, Site, poll, table
 
 PAGE_DEADLINE_S = 30  # the page, its program compiled, the first frame, on a loaded machine
 SEEN_DEADLINE_S = 5  # for the page to be laid out again
@@ -107,7 +107,7 @@ def fitted(screen, width, height):
     return screen.touch or min(room_w * screen.ratio / width, room_h * screen.ratio / height) < 1
 
 
-class LayoutCase(unittest.TestCase):
+class LayoutCase(CleanPageCase):
     """One browser for the whole table, its screen changed from case to case; after each case,
     the console must hold no error."""
 
@@ -129,15 +129,6 @@ class LayoutCase(unittest.TestCase):
             print("\nThe game's shown size (CSS px; device px):", flush=True)
             for line in cls.sizes:
                 print("  " + line, flush=True)
-
-    def setUp(self):
-        self.browser.collect_logs()
-        self.browser.messages, self.browser.requests = [], []
-
-    def tearDown(self):
-        self.assertEqual(self.browser.console_errors(), [], "errors in the console")
-        self.assertEqual(self.browser.requests_off_origin(), [],
-                         "requests that left " + self.site.origin)
 
     # Steps ------------------------------------------------------------------------------------
 

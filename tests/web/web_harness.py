@@ -18,6 +18,7 @@ import shutil
 import subprocess
 import tempfile
 import time
+import unittest
 import urllib.parse
 
 from selenium import webdriver
@@ -65,6 +66,22 @@ def poll(check, deadline_s, pause_s=0.02):
 
 
 # --- The pages, served ----------------------------------------------------------------------
+
+
+class CleanPageCase(unittest.TestCase):
+    """A case on a page in the class's browser (`browser`, serving `site`): after it, the
+    console must hold no error and no request may have left the page's origin."""
+
+    browser = site = None
+
+    def setUp(self):
+        self.browser.collect_logs()
+        self.browser.messages, self.browser.requests = [], []
+
+    def tearDown(self):
+        self.assertEqual(self.browser.console_errors(), [], "errors in the console")
+        self.assertEqual(self.browser.requests_off_origin(), [],
+                         "requests that left " + self.site.origin)
 
 
 class Site:

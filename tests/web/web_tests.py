@@ -13,9 +13,9 @@ import math
 import time
 import unittest
 
-from web_harness import (Browser, Fingers, Site, emulate_touch_screen, fingerprints_in,
-                         frames_in, number_ticks, poll, reference_output, robust_fit, table,
-                         use_test_pads)
+from web_harness import (Browser, CleanPageCase, Fingers, Site, emulate_touch_screen,
+                         fingerprints_in, frames_in, number_ticks, poll, reference_output,
+                         robust_fit, table, use_test_pads)
 
 PAGE_DEADLINE_S = 30  # the page, its program compiled, the first frame, on a loaded machine
 SEEN_DEADLINE_S = 5  # for the game to show what a key or the pointer changed
@@ -25,7 +25,7 @@ RATE_TOLERANCE = 0.005
 ENDED = "The game has ended."
 
 
-class GameCase(unittest.TestCase):
+class GameCase(CleanPageCase):
     """A browser for the class, the game's page opened afresh for each case; after each, the
     console must hold no error and no request may have left the page's origin."""
 
@@ -52,15 +52,6 @@ class GameCase(unittest.TestCase):
         """A window in which the page shows the canvas at `scale` times the game's size: room
         for it and for the help beside it, and too little for one more multiple."""
         return (scale * cls.width + int(0.9 * cls.width), scale * cls.height + cls.height // 2)
-
-    def setUp(self):
-        self.browser.collect_logs()
-        self.browser.messages, self.browser.requests = [], []
-
-    def tearDown(self):
-        self.assertEqual(self.browser.console_errors(), [], "errors in the console")
-        self.assertEqual(self.browser.requests_off_origin(), [],
-                         "requests that left " + self.site.origin)
 
     # Steps ------------------------------------------------------------------------------------
 
